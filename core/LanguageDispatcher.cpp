@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "LanguageDispatcher.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+
+LanguageDispatcher& LanguageDispatcher::instance() {
+    static LanguageDispatcher dispatcher;
+    return dispatcher;
+}
+
+LanguageDispatcher::LanguageDispatcher() {
+    FEnglishLoaded = FEnglish.load(QStringLiteral(":/i18n/VardoVX1_en.qm"));
+    FQtRussianLoaded =
+        FQtRussian.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
+int LanguageDispatcher::SystemLanguage() {
+    return QLocale::system().language() == QLocale::Russian ? Russian : English;
+}
+
+void LanguageDispatcher::SetActiveLanguage(int language) {
+    if (language != Russian && language != English)
+        language = SystemLanguage();
+    if (language == English) {
+        if (FQtRussianLoaded)
+            QCoreApplication::removeTranslator(&FQtRussian);
+        if (FEnglishLoaded)
+            QCoreApplication::installTranslator(&FEnglish);
+    } else {
+        if (FEnglishLoaded)
+            QCoreApplication::removeTranslator(&FEnglish);
+        if (FQtRussianLoaded)
+            QCoreApplication::installTranslator(&FQtRussian);
+    }
+    FActive = language;
+    emit LanguageChanged(language);
+}

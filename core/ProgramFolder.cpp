@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace {
+
+QString& overrideFolder() {
+    static QString folder;
+    return folder;
+}
+
+bool isWritableFolder(const QString& folder) {
+    // QFileInfo::isWritable looks at the permission bits only; a read-only mount or an ACL can still
+    // refuse, so try to create a file.
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".vx_write_probe_XXXXXX")));
+    return probe.open();
+}
+
+QString detectFolder() {
+    const QString exeFolder = QCoreApplication::applicationDirPath();
+    if (!exeFolder.isEmpty() && isWritableFolder(exeFolder))
+        return QDir::cleanPath(exeFolder);
+    QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QDir().mkpath(userFolder);
+    return QDir::cleanPath(userFolder);
+}
+
+} // namespace
+
+QString ProgramFolder() {
+    QString& folder = overrideFolder();
+    if (folder.isEmpty())
+        folder = detectFolder();
+    return folder;
+}
+
+void SetProgramFolder(const QString& folder) {
+    overrideFolder() = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
+}
+
+QString JoinPath(const QString& folder, const QString& name) {
+    if (folder.isEmpty())
+        return name;
+    QString joined = QDir::fromNativeSeparators(folder);
+    QString tail = QDir::fromNativeSeparators(name);
+    while (joined.endsWith(QLatin1Char('/')) && joined.size() > 1)
+        joined.chop(1);
+    while (tail.startsWith(QLatin1Char('/')))
+        tail.remove(0, 1);
+    return joined + QLatin1Char('/') + tail;
+}
+
+QString MakeProgramFolder(const QString& sub, const QString& base) {
+    const QString root = base.isEmpty() ? ProgramFolder() : base;
+    QString path = QDir::cleanPath(JoinPath(root, sub));
+    if (!QDir().mkpath(path))
+        return QString();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
