@@ -149,7 +149,8 @@ void TestSettingsStore::listDefaults_data() {
     QTest::newRow("no file") << QByteArray() << QStringList{"d1", "d2"} << allDefaults;
     QTest::newRow("no section") << QByteArray("<head><other><item>5</item></other></head>")
                                 << QStringList{"d1", "d2"} << allDefaults;
-    QTest::newRow("short section") << QByteArray("<head><s><item>a</item><item>b</item><item>7</item></s></head>")
+    QTest::newRow("short section") << QByteArray(
+                                          "<head><s><item>a</item><item>b</item><item>7</item></s></head>")
                                    << QStringList{"a", "b"} << QList<qint64>{7, -2, -3};
     QTest::newRow("empty strings") << QByteArray("<head><s><item/><item></item><item/></s></head>")
                                    << QStringList{"d1", "d2"} << allDefaults;
