@@ -23,6 +23,7 @@ void VardoApplication::ShowException(const QString& what) {
     if (showing)
         return;
     showing = true;
+    qWarning("%s", qPrintable(what));
     QMessageBox::critical(activeWindow(), tr("Ошибка"), what);
     showing = false;
 }

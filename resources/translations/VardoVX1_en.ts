@@ -1,4 +1,377 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="ru_RU">
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Снимки графика давления</source>
+        <translation>Pressure graph snapshots</translation>
+    </message>
+    <message>
+        <source>Путь к папке для хронения снимков графика давления</source>
+        <translation>Path to the folder for storing pressure graph images</translation>
+    </message>
+    <message>
+        <source>Производитель датчиков давления</source>
+        <translation>Manufacturer of pressure sensors</translation>
+    </message>
+    <message>
+        <source>Длительность развертки, с</source>
+        <translation>Sweep duration, s</translation>
+    </message>
+    <message>
+        <source>Наименование</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Название организации...</source>
+        <translation>Name of the organization...</translation>
+    </message>
+    <message>
+        <source>Телефон</source>
+        <translation>Telephone</translation>
+    </message>
+    <message>
+        <source>Телефон...</source>
+        <translation>Telephone...</translation>
+    </message>
+    <message>
+        <source>Адрес</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Адрес...</source>
+        <translation>Address...</translation>
+    </message>
+    <message>
+        <source>Email или сайт</source>
+        <translation>Email or website</translation>
+    </message>
+    <message>
+        <source>Email...</source>
+        <translation>Email...</translation>
+    </message>
+    <message>
+        <source>Логотип</source>
+        <translation>Logo</translation>
+    </message>
+    <message>
+        <source>   Перетянуть картинку сюда</source>
+        <translation>    Drag the image here</translation>
+    </message>
+    <message>
+        <source>Фамилия</source>
+        <translation>Surname</translation>
+    </message>
+    <message>
+        <source>Фамилия...</source>
+        <translation>Surname...</translation>
+    </message>
+    <message>
+        <source>Имя</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Имя...</source>
+        <translation>Name...</translation>
+    </message>
+    <message>
+        <source>Отчество</source>
+        <translation>Surname</translation>
+    </message>
+    <message>
+        <source>Отчество...</source>
+        <translation>Surname...</translation>
+    </message>
+    <message>
+        <source>Путь для экспорта PDF</source>
+        <translation>PDF Export Path</translation>
+    </message>
+    <message>
+        <source>Выберите путь к папке для экспорта в PDF</source>
+        <translation>Select the folder path to export to PDF</translation>
+    </message>
+    <message>
+        <source>Путь для хронения истории отчетов</source>
+        <translation>Path for storing report history</translation>
+    </message>
+    <message>
+        <source>Выберите путь для хронения истории очетов</source>
+        <translation>Select a path to store your report history</translation>
+    </message>
+    <message>
+        <source>ОК</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>График давления</source>
+        <translation>Pressure chart</translation>
+    </message>
+    <message>
+        <source>Отчет</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>Организация</source>
+        <translation>Organization</translation>
+    </message>
+    <message>
+        <source>Исполнитель</source>
+        <translation>Executor</translation>
+    </message>
+    <message>
+        <source>Экспорт</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Выберите папку</source>
+        <translation>Select folder</translation>
+    </message>
+    <message>
+        <source>Выберите папку для экспорта PDF</source>
+        <translation>Select PDF export folder</translation>
+    </message>
+    <message>
+        <source>Выберите папку для хранения истории</source>
+        <translation>Select a folder to store history</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Не верный тип файла</source>
+        <translation>Invalid file type</translation>
+    </message>
+    <message>
+        <source>Изображение JPEG</source>
+        <translation>Image JPEG</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать изображение</source>
+        <translation>Cannot read the image</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить логотип</source>
+        <translation>Cannot save the logo</translation>
+    </message>
+</context>
+<context>
+    <name>TForm3</name>
+    <message>
+        <source>Новое измерение</source>
+        <translation>New dimension</translation>
+    </message>
+    <message>
+        <source>Выбор цилиндров</source>
+        <translation>Cylinder selection</translation>
+    </message>
+    <message>
+        <source>Текущее давление</source>
+        <translation>Current pressure</translation>
+    </message>
+    <message>
+        <source>Максимальное давление</source>
+        <translation>Maximum pressure</translation>
+    </message>
+    <message>
+        <source>Сброс</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Сброс максимального давления</source>
+        <translation>Maximum pressure release</translation>
+    </message>
+    <message>
+        <source>Масштабирование и прокрутка по вертикали</source>
+        <translation>Scaling and scrolling vertically</translation>
+    </message>
+    <message>
+        <source>Масштабирование и прокрутка по горизонтали</source>
+        <translation>Zoom and scroll horizontally</translation>
+    </message>
+    <message>
+        <source>Перейти в начало файла</source>
+        <translation>Go to the beginning of the file</translation>
+    </message>
+    <message>
+        <source>Перемотать назад</source>
+        <translation>Rewind</translation>
+    </message>
+    <message>
+        <source>Перемотать вперёд</source>
+        <translation>Fast forward</translation>
+    </message>
+    <message>
+        <source>Перейти в конец файла</source>
+        <translation>Go to end of file</translation>
+    </message>
+    <message>
+        <source>Давление</source>
+        <translation>Pressure</translation>
+    </message>
+    <message>
+        <source>Разряжение</source>
+        <translation>Discharge</translation>
+    </message>
+    <message>
+        <source>Компрессия</source>
+        <translation>Compression</translation>
+    </message>
+    <message>
+        <source>Запись</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>Запись лога давления</source>
+        <translation>Pressure log recording</translation>
+    </message>
+    <message>
+        <source>Пуск</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Пуск \ стоп графика</source>
+        <translation>Start\stop graphics</translation>
+    </message>
+    <message>
+        <source>Тест датчиков</source>
+        <translation>Sensor test</translation>
+    </message>
+    <message>
+        <source>Режим тестирования датчиков</source>
+        <translation>Sensor test mode</translation>
+    </message>
+    <message>
+        <source>Цилиндр</source>
+        <translation>Cylinder</translation>
+    </message>
+    <message>
+        <source>Исправен</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Цилиндр исправен</source>
+        <translation>The cylinder is working</translation>
+    </message>
+    <message>
+        <source>Не исправен</source>
+        <translation>Not working properly</translation>
+    </message>
+    <message>
+        <source>Цилиндр не исправен</source>
+        <translation>The cylinder is faulty</translation>
+    </message>
+    <message>
+        <source>Уровень старта</source>
+        <translation>Start level</translation>
+    </message>
+    <message>
+        <source>Настройка уровня старта записи</source>
+        <translation>Setting the recording start level</translation>
+    </message>
+    <message>
+        <source>Запись прибором</source>
+        <translation>Recording by device</translation>
+    </message>
+    <message>
+        <source>Управление записью</source>
+        <translation>Recording management</translation>
+    </message>
+    <message>
+        <source>Загрузить из устройства данные</source>
+        <translation>Download data from device</translation>
+    </message>
+    <message>
+        <source>Назад</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Меню</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>Обновление ПО устройства...</source>
+        <translation>Device software update...</translation>
+    </message>
+    <message>
+        <source>Обновление ПО компьютера...</source>
+        <translation>Updating your computer software...</translation>
+    </message>
+    <message>
+        <source>Настройки программы</source>
+        <translation>Program settings</translation>
+    </message>
+    <message>
+        <source>Русский</source>
+        <translation>Русский</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>Справка</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Тест памяти полный</source>
+        <translation>Full memory test</translation>
+    </message>
+    <message>
+        <source>Тест памяти короткий</source>
+        <translation>Memory test short</translation>
+    </message>
+    <message>
+        <source>Переход назад</source>
+        <translation>Go back</translation>
+    </message>
+    <message>
+        <source>Создание отчета</source>
+        <translation>Create a report</translation>
+    </message>
+    <message>
+        <source>История измерений</source>
+        <translation>Measurement history</translation>
+    </message>
+    <message>
+        <source>Сделать скриншот графика</source>
+        <translation>Take a screenshot of the graph</translation>
+    </message>
+    <message>
+        <source>Сохранить настройки уровня старта и масштаба для текущего датчика.</source>
+        <translation>Save the start level and scale settings for the current sensor.</translation>
+    </message>
+    <message>
+        <source>Выбор датчика давления</source>
+        <translation>Pressure Sensor Selection</translation>
+    </message>
+    <message>
+        <source>Статус: </source>
+        <translation>Status: </translation>
+    </message>
+    <message>
+        <source>Версия ПО устройства:</source>
+        <translation>Device software version:</translation>
+    </message>
+</context>
+<context>
+    <name>VardoApplication</name>
+    <message>
+        <source>Неизвестная ошибка</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
+</context>
 </TS>

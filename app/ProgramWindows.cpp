@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ProgramWindows.h"
+
+#include "AllSettings.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+ProgramWindows::ProgramWindows(const std::function<void(int)>& progress) {
+    auto step = [&progress](int n) {
+        if (progress)
+            progress(n);
+    };
+    // The sensor profile store, memory test, value editor and test report come before the main
+    // window's dependants; their subsystems add themselves here in this order.
+    FForm3 = std::make_unique<TForm3>();
+    step(1);
+    step(2); // device firmware update window
+    FForm1 = new TForm1(FForm3.get());
+    FForm3->SetSettingsDialog(FForm1);
+    step(3);
+    for (int n = 4; n <= 12; ++n) // update prompt, version file, report preview, log windows, history
+        step(n);
+    QObject::connect(FForm3.get(), &TForm3::LanguageSwitched, FForm3.get(), [this] { SaveSettings(); });
+}
+
+ProgramWindows::~ProgramWindows() = default;
+
+void ProgramWindows::LoadSettings() {
+    LoadAllSettings(*FForm3, *FForm1);
+}
+
+void ProgramWindows::SaveSettings() {
+    SaveAllSettings(*FForm3, *FForm1);
+}

@@ -1,0 +1,386 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Unit2.h"
+
+#include "LanguageDispatcher.h"
+#include "ProgramFolder.h"
+#include "Unit1.h"
+#include "define.h"
+#include "ui_Unit2.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QTimer>
+#include <qcustomplot.h>
+#include <stdexcept>
+
+namespace {
+
+// The firmware image carried by the program ends with its packed version, little-endian.
+uint32_t ReadUpdVersion() {
+    QFile upd(QStringLiteral(":/rcdata/UPD"));
+    if (!upd.open(QIODevice::ReadOnly) || upd.size() < 4)
+        throw std::runtime_error("The firmware image resource UPD is missing from the program.");
+    upd.seek(upd.size() - 4);
+    const QByteArray tail = upd.read(4);
+    const auto* b = reinterpret_cast<const uchar*>(tail.constData());
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+QTimer* MakeTimer(QObject* owner, const char* name, int interval, bool enabled, bool singleShot = false) {
+    auto* timer = new QTimer(owner);
+    timer->setObjectName(QString::fromLatin1(name));
+    timer->setInterval(interval);
+    timer->setSingleShot(singleShot);
+    if (enabled)
+        timer->start();
+    return timer;
+}
+
+} // namespace
+
+TForm3::TForm3(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm3) {
+    FormCreate();
+}
+
+TForm3::~TForm3() {
+    delete ui;
+}
+
+void TForm3::FormCreate() {
+    ui->setupUi(this);
+    setMinimumSize(1024, 602);
+
+    UpdVersion = ReadUpdVersion();
+    setWindowTitle(QStringLiteral("VX ") + VersionToStr(ProgramVersion));
+
+    ui->CurentPres->setText(QStringLiteral("-----"));
+    ui->MaxPres->setText(QStringLiteral("-----"));
+
+    // The sensor list sits in the tool bar beside its save button.
+    auto* sPanel13 = new QWidget(this);
+    sPanel13->setObjectName(QStringLiteral("sPanel13"));
+    auto* senseLayout = new QHBoxLayout(sPanel13);
+    senseLayout->setContentsMargins(8, 0, 0, 0);
+    auto* sb_save_sense = new QToolButton(sPanel13);
+    sb_save_sense->setObjectName(QStringLiteral("sb_save_sense"));
+    sb_save_sense->setIcon(QIcon(QStringLiteral(":/icons/save_sense.svg")));
+    sb_save_sense->setIconSize(QSize(24, 24));
+    sb_save_sense->setEnabled(false);
+    auto* SenseList = new QComboBox(sPanel13);
+    SenseList->setObjectName(QStringLiteral("SenseList"));
+    SenseList->setMinimumWidth(160);
+    SenseList->setCurrentIndex(-1);
+    senseLayout->addWidget(sb_save_sense);
+    senseLayout->addWidget(SenseList);
+    ui->sToolBar2->addWidget(sPanel13);
+
+    // Battery picture at the right end of the menu bar; no picture until an instrument reports.
+    FBattery = new QLabel(this);
+    FBattery->setObjectName(QStringLiteral("Batture"));
+    FBattery->setMinimumSize(40, 24);
+    FBattery->setAlignment(Qt::AlignCenter);
+    ui->MainMenu1->setCornerWidget(FBattery, Qt::TopRightCorner);
+
+    SetupStatusBar();
+    SetupChart();
+
+    Timer2 = MakeTimer(this, "Timer2", 300, true);
+    tim_g = MakeTimer(this, "tim_g", 200, false);
+    TimerUpdater = MakeTimer(this, "TimerUpdater", 1000, false, true);
+    Timer4 = MakeTimer(this, "Timer4", 2000, true, true);
+    t_page_next = MakeTimer(this, "t_page_next", 100, false);
+    t_page_prev = MakeTimer(this, "t_page_prev", 100, false);
+
+    connect(ui->N2, &QAction::triggered, this, &TForm3::N2Click);
+    connect(ui->miRus, &QAction::triggered, this, &TForm3::miRusClick);
+    connect(ui->miEng, &QAction::triggered, this, &TForm3::miEngClick);
+    connect(ui->C1, &QAction::triggered, this, &TForm3::C1Click);
+    connect(ui->bt_report, &QAction::triggered, this, &TForm3::bt_reportClick);
+    connect(ui->bt_return_page, &QAction::triggered, this, &TForm3::bt_return_pageClick);
+    connect(ui->sSpeedButton5, &QToolButton::clicked, this, &TForm3::sSpeedButton5Click);
+    connect(ui->sSpeedButton10, &QToolButton::clicked, this, &TForm3::sSpeedButton10Click);
+    connect(ui->SpeedButton6, &QToolButton::clicked, this, &TForm3::SpeedButton6Click);
+
+    auto* languages = new QActionGroup(this);
+    languages->addAction(ui->miRus);
+    languages->addAction(ui->miEng);
+    connect(&LanguageDispatcher::instance(), &LanguageDispatcher::LanguageChanged, this,
+            &TForm3::siLangDispatcher1LanguageChanged);
+    siLangDispatcher1LanguageChanged(LanguageDispatcher::instance().ActiveLanguage());
+
+    // Windows whose subsystems come later stay in place but cannot be opened yet.
+    for (QAction* later : {ui->N5, ui->N3, ui->bt_log_history, ui->ToolButton6})
+        later->setEnabled(false);
+
+    OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+
+    // The placeholder picture for unmeasured cylinders in the report.
+    QFile demo(QStringLiteral(":/rcdata/ImgDem"));
+    if (!demo.open(QIODevice::ReadOnly))
+        throw std::runtime_error("The placeholder picture resource ImgDem is missing from the program.");
+    QSaveFile demoFile(DemoPicturePath());
+    if (demoFile.open(QIODevice::WriteOnly)) {
+        demoFile.write(demo.readAll());
+        demoFile.commit();
+    }
+
+    // The recording panel and the memory tests wait until an instrument says its log memory is usable.
+    ui->pl_log->setEnabled(false);
+    ui->mnTestFull->setEnabled(false);
+    ui->mnTestShort->setEnabled(false);
+
+    // The form sees keys before the focused control does.
+    qApp->installEventFilter(this);
+    RetranslateTexts();
+}
+
+void TForm3::SetupStatusBar() {
+    const int widths[3] = {170, 200, 500};
+    for (int i = 0; i < 3; ++i) {
+        auto* panel = new QLabel(this);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setMinimumWidth(widths[i]);
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        ui->StatusBar1->addWidget(panel, i == 2 ? 1 : 0);
+        FStatusPanels[i] = panel;
+    }
+}
+
+void TForm3::SetupChart() {
+    QCustomPlot* ch = ui->CH;
+    // Six series addressed by index: the curve, its companion, and the level lines.
+    static const char* const names[6] = {"Series1", "Series2", "Series9", "Series11", "Series12", "Series13"};
+    for (const char* name : names) {
+        QCPGraph* graph = ch->addGraph();
+        graph->setObjectName(QString::fromLatin1(name));
+        graph->setAdaptiveSampling(true);
+    }
+    ch->graph(0)->setPen(QPen(QColor(0x25, 0x63, 0xeb), 2));
+    ch->graph(3)->setPen(QPen(QColor(0x16, 0xa3, 0x4a), 1, Qt::DashLine));
+    ch->graph(4)->setPen(QPen(QColor(0xdc, 0x26, 0x26), 1, Qt::DashLine));
+    ch->plotLayout()->insertRow(0);
+    ch->plotLayout()->addElement(0, 0, new QCPTextElement(ch, QString(), QFont(font().family(), 11, QFont::Bold)));
+    ch->xAxis->setRange(0, SweepTime);
+    ch->yAxis->setRange(0, 100);
+    ch->setInteractions(QCP::Interactions());
+    ch->setNoAntialiasingOnDrag(true);
+}
+
+QCustomPlot* TForm3::Chart() const {
+    return ui->CH;
+}
+
+QString TForm3::StatusPanelText(int panel) const {
+    return panel >= 0 && panel < 3 ? FStatusPanels[panel]->text() : QString();
+}
+
+void TForm3::SetStatusPanelText(int panel, const QString& text) {
+    if (panel >= 0 && panel < 3)
+        FStatusPanels[panel]->setText(text);
+}
+
+void TForm3::SetSettingsDialog(TForm1* form1) {
+    Form1 = form1;
+    if (!form1)
+        return;
+    form1->CurrentSweepTime = [this] { return SweepTime; };
+    connect(form1, &TForm1::SweepTimeChanged, this, [this](int seconds) {
+        tim_g->stop();
+        SweepTime = seconds;
+        ui->CH->xAxis->setRange(0, SweepTime);
+        ui->CH->replot();
+    });
+    connect(form1, &TForm1::ClearChartSeries, this, [this] {
+        ui->CH->graph(0)->data()->clear();
+        ui->CH->graph(1)->data()->clear();
+        ui->CH->replot();
+    });
+}
+
+QString TForm3::HelpFilePath() {
+    const QString exeFolder = QCoreApplication::applicationDirPath();
+    const QString beside = QDir(exeFolder).filePath(QStringLiteral("help/vardo_vx_1.htm"));
+    if (QFile::exists(beside))
+        return beside;
+    const QString installed =
+        QDir(exeFolder).filePath(QStringLiteral("../share/vardo-vx1/help/vardo_vx_1.htm"));
+    return QFile::exists(installed) ? QDir::cleanPath(installed) : beside;
+}
+
+QString TForm3::DemoPicturePath() {
+    return JoinPath(ProgramFolder(), QStringLiteral("demimg.jpg"));
+}
+
+void TForm3::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!FShown) {
+        FShown = true;
+        FormShow();
+    }
+}
+
+void TForm3::FormShow() {
+    ui->page_control->setCurrentWidget(ui->page_pressure);
+    if (Form1)
+        SweepTime = Form1->seXTime->value();
+    ui->CH->xAxis->setRange(0, SweepTime);
+    QFile::remove(JoinPath(ProgramFolder(), QStringLiteral("__update")));
+    i_write_bin_compress = MakeProgramFolder(QStringLiteral("files/write/compress/"));
+    i_write_bin_pressure = MakeProgramFolder(QStringLiteral("files/write/pressure/"));
+    ui->CH->replot();
+}
+
+void TForm3::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
+void TForm3::FormClose() {
+    tim_g->stop();
+    QFile::remove(DemoPicturePath());
+}
+
+bool TForm3::event(QEvent* event) {
+    const bool result = QMainWindow::event(event);
+    if (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint) {
+        if (!FPainted && isVisible()) {
+            FPainted = true;
+            emit FirstPainted();
+        }
+    }
+    return result;
+}
+
+bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        // A key the form handles is eaten at the first widget of this window that would get it, so it
+        // is handled once; other keys go on untouched however often they pass here.
+        if (static_cast<QWidget*>(watched)->window() == this && FormKeyDown(static_cast<QKeyEvent*>(event)))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TForm3::FormKeyDown(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    bool handled = false;
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        SpeedButton6Click();
+        handled = true;
+        break;
+    case Qt::Key_F2:
+        ClearChart();
+        handled = true;
+        break;
+    case Qt::Key_F1:
+        C1Click();
+        handled = true;
+        break;
+    case Qt::Key_F12:
+        if (mods == Qt::ShiftModifier) {
+            emit SystemWindowRequested();
+            handled = true;
+        }
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void TForm3::ClearChart() {
+    ui->CH->graph(0)->data()->clear();
+    ui->CH->graph(1)->data()->clear();
+    ui->CH->xAxis->setRange(0, SweepTime);
+    ui->CH->replot();
+}
+
+void TForm3::N2Click() {
+    if (Form1)
+        Form1->exec();
+}
+
+void TForm3::miRusClick() {
+    LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
+    emit LanguageSwitched();
+}
+
+void TForm3::miEngClick() {
+    LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::English);
+    emit LanguageSwitched();
+}
+
+void TForm3::C1Click() {
+    // Whether the page exists is left to the desktop's handler, which reports a missing file itself.
+    if (OpenUrl)
+        OpenUrl(QUrl::fromLocalFile(HelpFilePath()));
+}
+
+void TForm3::siLangDispatcher1LanguageChanged(int language) {
+    ui->miRus->setChecked(language == LanguageDispatcher::Russian);
+    ui->miEng->setChecked(language == LanguageDispatcher::English);
+}
+
+void TForm3::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        siLang1ChangeLanguage();
+    QMainWindow::changeEvent(event);
+}
+
+void TForm3::siLang1ChangeLanguage() {
+    ui->retranslateUi(this);
+    RetranslateTexts();
+}
+
+void TForm3::RetranslateTexts() {
+    setWindowTitle(QStringLiteral("VX ") + VersionToStr(ProgramVersion));
+    // The menu shows F1 beside the item; the key itself is handled with the other form keys.
+    ui->C1->setText(ui->C1->text() + QStringLiteral("\tF1"));
+    ui->CH->graph(0)->setName(tr("Давление"));
+    if (auto* title = qobject_cast<QCPTextElement*>(ui->CH->plotLayout()->element(0, 0)))
+        title->setText(tr("Компрессия"));
+    auto* sb_save_sense = findChild<QToolButton*>(QStringLiteral("sb_save_sense"));
+    sb_save_sense->setToolTip(
+        tr("Сохранить настройки уровня старта и масштаба для текущего датчика."));
+    findChild<QComboBox*>(QStringLiteral("SenseList"))->setToolTip(tr("Выбор датчика давления"));
+    SetStatusPanelText(0, tr("Статус: "));
+    SetStatusPanelText(1, tr("Версия ПО устройства:"));
+    ui->CH->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TForm3::bt_reportClick() {
+    ui->bt_report->setEnabled(false);
+    i_page_back = ui->page_control->currentWidget();
+    ui->page_control->setCurrentWidget(ui->page_report);
+    ui->bt_return_page->setVisible(true);
+}
+
+void TForm3::bt_return_pageClick() {
+    if (i_page_back)
+        ui->page_control->setCurrentWidget(i_page_back);
+    ui->bt_return_page->setVisible(false);
+    ui->bt_report->setEnabled(true);
+}
+
+void TForm3::sSpeedButton5Click() {
+    ui->page_control->setCurrentWidget(ui->testSenser);
+}
+
+void TForm3::sSpeedButton10Click() {
+    ui->page_control->setCurrentWidget(ui->page_pressure);
+}
+
+void TForm3::SpeedButton6Click() {
+    emit MaximumResetRequested();
+}
+

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QUrl>
+#include <cstdint>
+#include <functional>
+
+class QLabel;
+class QTimer;
+class QKeyEvent;
+class QCustomPlot;
+class TForm1;
+
+namespace Ui {
+class TForm3;
+}
+
+// The main window: live view, report and sensor-test pages behind hidden tabs, the title-bar menu,
+// the tool bar and the status bar. The handlers keep the names the rest of the program knows them by.
+class TForm3 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm3(QWidget* parent = nullptr);
+    ~TForm3() override;
+
+    // The settings dialog is created after the main window; it is handed over once it exists.
+    void SetSettingsDialog(TForm1* form1);
+    TForm1* SettingsDialog() const { return Form1; }
+
+    Ui::TForm3& Controls() { return *ui; }
+    QCustomPlot* Chart() const;
+
+    // Text of status bar panel 0..2.
+    QString StatusPanelText(int panel) const;
+    void SetStatusPanelText(int panel, const QString& text);
+
+    // Opens a file or folder with the desktop's default handler; tests replace it.
+    std::function<bool(const QUrl&)> OpenUrl;
+    // Help page beside the program (or in the installed data folder).
+    static QString HelpFilePath();
+
+    // Program-wide values set at creation.
+    uint32_t UpdVersion = 0;
+    int SweepTime = 10;
+    QWidget* i_page_back = nullptr;
+    QString i_write_bin_compress;
+    QString i_write_bin_pressure;
+
+    QTimer* Timer2 = nullptr;
+    QTimer* tim_g = nullptr;
+    QTimer* TimerUpdater = nullptr;
+    QTimer* Timer4 = nullptr;
+    QTimer* t_page_next = nullptr;
+    QTimer* t_page_prev = nullptr;
+
+public slots:
+    void FormShow();
+    bool FormKeyDown(QKeyEvent* event);
+    void N2Click();
+    void miRusClick();
+    void miEngClick();
+    void C1Click();
+    void siLangDispatcher1LanguageChanged(int language);
+    void siLang1ChangeLanguage();
+    void bt_reportClick();
+    void bt_return_pageClick();
+    void sSpeedButton5Click();
+    void sSpeedButton10Click();
+    void SpeedButton6Click();
+
+signals:
+    // Shift+F12: the version-file window is opened by whoever owns it.
+    void SystemWindowRequested();
+    // The held maximum is to be reset (SpeedButton6, Esc).
+    void MaximumResetRequested();
+    // The language was switched from the menu; the settings are written at once by the owner.
+    void LanguageSwitched();
+    // The main window has been painted for the first time.
+    void FirstPainted();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void SetupChart();
+    void SetupStatusBar();
+    void RetranslateTexts();
+    void ClearChart();
+    static QString DemoPicturePath();
+
+    Ui::TForm3* ui;
+    TForm1* Form1 = nullptr;
+    QLabel* FStatusPanels[3] = {};
+    QLabel* FBattery = nullptr;
+    bool FShown = false;
+    bool FPainted = false;
+};

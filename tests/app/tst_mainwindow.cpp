@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window frame: what it shows at creation, its keys, page navigation, languages and help.
+#include "LanguageDispatcher.h"
+#include "ProgramWindows.h"
+#include "SegmentDisplay.h"
+#include "TestFolder.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDomDocument>
+#include <QFile>
+#include <QLabel>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <qcustomplot.h>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        FFolder = std::make_unique<TestProgramFolder>();
+        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
+    }
+    void cleanup() { FFolder.reset(); }
+
+    void creationState() {
+        TForm3 form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("VX 1.4.0.0"));
+        QCOMPARE(form.UpdVersion, 0x01040000u);
+        QCOMPARE(form.findChild<SegmentDisplay*>("CurentPres")->text(), QStringLiteral("-----"));
+        QCOMPARE(form.findChild<SegmentDisplay*>("MaxPres")->text(), QStringLiteral("-----"));
+        QCOMPARE(form.findChild<QComboBox*>("SenseList")->currentIndex(), -1);
+        QVERIFY(!form.findChild<QWidget*>("pl_log")->isEnabled());
+        QVERIFY(!form.findChild<QAction*>("mnTestFull")->isEnabled());
+        QVERIFY(!form.findChild<QAction*>("mnTestShort")->isEnabled());
+        QCOMPARE(form.findChild<QAction*>("mnTestFull")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F5));
+        QCOMPARE(form.findChild<QAction*>("mnTestShort")->shortcut(), QKeySequence(Qt::Key_F5));
+        QVERIFY(form.findChild<QToolButton*>("sbCompres")->isChecked());
+        QVERIFY(!form.findChild<QAction*>("bt_return_page")->isVisible());
+        QCOMPARE(form.Chart()->graphCount(), 6);
+        QCOMPARE(form.Chart()->xAxis->range().upper, 10.0);
+
+        // Status bar panels with their texts and widths.
+        QCOMPARE(form.StatusPanelText(0), QStringLiteral("Статус: "));
+        QCOMPARE(form.StatusPanelText(1), QStringLiteral("Версия ПО устройства:"));
+        QCOMPARE(form.StatusPanelText(2), QString());
+        const int widths[3] = {170, 200, 500};
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(form.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->minimumWidth(), widths[i]);
+
+        // Timers: the live poll and the update check run from the start, the rest wait.
+        struct TimerCase {
+            const char* name;
+            int interval;
+            bool active;
+        };
+        for (const TimerCase& t : {TimerCase{"Timer2", 300, true}, TimerCase{"tim_g", 200, false},
+                                   TimerCase{"Timer4", 2000, true}, TimerCase{"TimerUpdater", 1000, false},
+                                   TimerCase{"t_page_next", 100, false}, TimerCase{"t_page_prev", 100, false}}) {
+            auto* timer = form.findChild<QTimer*>(t.name);
+            QVERIFY2(timer, t.name);
+            QCOMPARE(timer->interval(), t.interval);
+            QCOMPARE(timer->isActive(), t.active);
+        }
+
+        // The placeholder picture is written at creation and removed at close.
+        const QString demo = FFolder->filePath("demimg.jpg");
+        QImage picture(demo);
+        QCOMPARE(picture.size(), QSize(1280, 720));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.close();
+        QVERIFY(!QFile::exists(demo));
+    }
+
+    void minimumSizeAndFirstShow() {
+        TForm3 form;
+        form.resize(640, 400);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.width() >= 1024);
+        QVERIFY(form.height() >= 602);
+        // The first showing creates the working folders of the compression test and the recording.
+        QCOMPARE(form.i_write_bin_compress, FFolder->filePath("files/write/compress/"));
+        QCOMPARE(form.i_write_bin_pressure, FFolder->filePath("files/write/pressure/"));
+        QVERIFY(QDir(form.i_write_bin_compress).exists());
+        QVERIFY(QDir(form.i_write_bin_pressure).exists());
+        QCOMPARE(form.findChild<QStackedWidget*>("page_control")->currentWidget()->objectName(),
+                 QStringLiteral("page_pressure"));
+    }
+
+    void keys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("systemWindow");
+        QTest::addColumn<int>("maxReset");
+        QTest::addColumn<int>("help");
+        QTest::newRow("Shift+F12") << int(Qt::Key_F12) << int(Qt::ShiftModifier) << 1 << 0 << 0;
+        QTest::newRow("Shift+Ctrl+F12") << int(Qt::Key_F12) << int(Qt::ShiftModifier | Qt::ControlModifier) << 0
+                                        << 0 << 0;
+        QTest::newRow("F12") << int(Qt::Key_F12) << 0 << 0 << 0 << 0;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << 0 << 0 << 1 << 0;
+        QTest::newRow("F1") << int(Qt::Key_F1) << 0 << 0 << 0 << 1;
+    }
+    void keys() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, systemWindow);
+        QFETCH(int, maxReset);
+        QFETCH(int, help);
+        TForm3 form;
+        QList<QUrl> opened;
+        form.OpenUrl = [&opened](const QUrl& url) {
+            opened << url;
+            return true;
+        };
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QSignalSpy system(&form, &TForm3::SystemWindowRequested);
+        QSignalSpy reset(&form, &TForm3::MaximumResetRequested);
+        // The form sees the key first, wherever the focus is.
+        auto* level = form.findChild<QSpinBox*>("SE_Range");
+        level->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(system.count(), systemWindow);
+        QCOMPARE(reset.count(), maxReset);
+        QCOMPARE(opened.size(), help);
+        if (help)
+            QVERIFY(opened.first().toLocalFile().endsWith("help/vardo_vx_1.htm"));
+    }
+
+    void f2ClearsTheCurve() {
+        TForm3 form;
+        form.SweepTime = 25;
+        QCustomPlot* ch = form.Chart();
+        ch->graph(0)->addData(1, 100);
+        ch->graph(1)->addData(1, 100);
+        ch->graph(3)->addData(1, 50);
+        ch->xAxis->setRange(30, 40);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.SweepTime = 25; // the first showing took the dialog's value
+        QTest::keyClick(&form, Qt::Key_F2);
+        QCOMPARE(ch->graph(0)->dataCount(), 0);
+        QCOMPARE(ch->graph(1)->dataCount(), 0);
+        QCOMPARE(ch->graph(3)->dataCount(), 1);
+        QCOMPARE(ch->xAxis->range().lower, 0.0);
+        QCOMPARE(ch->xAxis->range().upper, 25.0);
+    }
+
+    void pageNavigation() {
+        TForm3 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* pages = form.findChild<QStackedWidget*>("page_control");
+        auto* report = form.findChild<QAction*>("bt_report");
+        auto* back = form.findChild<QAction*>("bt_return_page");
+
+        // Report from the sensor test page returns to the sensor test page.
+        form.findChild<QToolButton*>("sSpeedButton5")->setEnabled(true);
+        form.findChild<QToolButton*>("sSpeedButton5")->click();
+        QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("testSenser"));
+        report->trigger();
+        QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("page_report"));
+        QVERIFY(!report->isEnabled());
+        QVERIFY(back->isVisible());
+        back->trigger();
+        QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("testSenser"));
+        QVERIFY(report->isEnabled());
+        QVERIFY(!back->isVisible());
+        form.findChild<QToolButton*>("sSpeedButton10")->click();
+        QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("page_pressure"));
+    }
+
+    void languageSwitchRetranslatesAndSaves() {
+        ProgramWindows windows;
+        TForm3& form = windows.Form3();
+        auto* rus = form.findChild<QAction*>("miRus");
+        auto* eng = form.findChild<QAction*>("miEng");
+        QVERIFY(rus->isChecked());
+
+        eng->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCOMPARE(LanguageDispatcher::instance().ActiveLanguage(), int(LanguageDispatcher::English));
+        QVERIFY(eng->isChecked());
+        QVERIFY(!rus->isChecked());
+        QCOMPARE(form.findChild<QToolButton*>("sbPres")->text(), QStringLiteral("Pressure"));
+        QCOMPARE(form.findChild<QAction*>("N2")->text(), QStringLiteral("Program settings"));
+        QCOMPARE(form.findChild<QAction*>("C1")->text(), QStringLiteral("Help\tF1"));
+        QCOMPARE(form.StatusPanelText(1), QStringLiteral("Device software version:"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("VX 1.4.0.0"));
+        // The switch writes the settings at once: the next start uses English.
+        const QString windowFile = FFolder->filePath("files/settings/{9EE68464-D6E7-45E0-B892-5AEB94204A85}");
+        QFile file(windowFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QDomDocument doc;
+        QVERIFY(doc.setContent(&file));
+        const QDomNodeList items = doc.documentElement().firstChildElement("settings").elementsByTagName("item");
+        QCOMPARE(items.size(), 6);
+        QCOMPARE(items.at(5).toElement().text(), QStringLiteral("2"));
+        QVERIFY(QFile::exists(FFolder->filePath("files/settings/{628EFA15-3472-4070-8927-7EB4477F4212}")));
+
+        rus->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCOMPARE(form.findChild<QToolButton*>("sbPres")->text(), QStringLiteral("Давление"));
+        QCOMPARE(form.findChild<QAction*>("C1")->text(), QStringLiteral("Справка\tF1"));
+    }
+
+    void settingsMenuOpensTheDialog() {
+        ProgramWindows windows;
+        TForm3& form = windows.Form3();
+        QTimer::singleShot(0, &windows.Form1(), [&windows] {
+            QVERIFY(windows.Form1().isVisible());
+            QVERIFY(windows.Form1().isModal());
+            windows.Form1().reject();
+        });
+        form.findChild<QAction*>("N2")->trigger();
+        QVERIFY(!windows.Form1().isVisible());
+    }
+
+private:
+    std::unique_ptr<TestProgramFolder> FFolder;
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program as a process: first start, the single-instance guard and the command line. The
+// executable is copied into a temporary folder, which then is its program folder.
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const char WindowFile[] = "files/settings/{9EE68464-D6E7-45E0-B892-5AEB94204A85}";
+const char ApplicationFile[] = "files/settings/{628EFA15-3472-4070-8927-7EB4477F4212}";
+
+QStringList SectionItems(const QString& path) {
+    QFile file(path);
+    QDomDocument doc;
+    if (!file.open(QIODevice::ReadOnly) || !doc.setContent(&file))
+        return {};
+    QStringList items;
+    const QDomNodeList list = doc.documentElement().firstChildElement("settings").elementsByTagName("item");
+    for (int i = 0; i < list.size(); ++i)
+        items << list.at(i).toElement().text();
+    return items;
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        FProgram = std::make_unique<QTemporaryDir>();
+        FRuntime = std::make_unique<QTemporaryDir>();
+        QVERIFY(FProgram->isValid() && FRuntime->isValid());
+        FExe = FProgram->filePath("VardoVX1");
+        QVERIFY(QFile::copy(QStringLiteral(VX_EXECUTABLE), FExe));
+    }
+
+    void firstStartCreatesTheDataFolders_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Russian system") << "ru_RU.UTF-8" << "1";
+        QTest::newRow("English system") << "en_US.UTF-8" << "2";
+        QTest::newRow("German system") << "de_DE.UTF-8" << "2";
+    }
+    void firstStartCreatesTheDataFolders() {
+        QFETCH(QString, lang);
+        QFETCH(QString, language);
+        QProcess vx;
+        vx.setProcessEnvironment(Environment(lang));
+        vx.start(FExe, {"--quit-when-shown"});
+        QVERIFY(vx.waitForFinished(60000));
+        QCOMPARE(vx.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(vx.exitCode(), 0);
+
+        const QDir program(FProgram->path());
+        for (const char* folder : {"files/settings", "files/screenshot/pressure", "files/report/export",
+                                   "files/report/history", "files/write/compress", "files/write/pressure"})
+            QVERIFY2(program.exists(folder), folder);
+        // Settings are written after the message loop; the placeholder picture is gone at close.
+        const QStringList window = SectionItems(program.filePath(WindowFile));
+        QCOMPARE(window.size(), 6);
+        QCOMPARE(window.at(5), language);
+        QVERIFY(window.at(1).toInt() >= 1024);
+        const QStringList application = SectionItems(program.filePath(ApplicationFile));
+        QCOMPARE(application.size(), 12);
+        QCOMPARE(application.at(8), QStringLiteral("10"));
+        QVERIFY(!program.exists("demimg.jpg"));
+    }
+
+    void secondInstanceExitsAtOnce() {
+        QProcess first;
+        first.setProcessEnvironment(Environment("en_US.UTF-8"));
+        first.start(FExe);
+        QVERIFY(first.waitForStarted());
+        // The first instance holds the lock and has created its main window.
+        const QString demo = FProgram->filePath("demimg.jpg");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(demo) && QFile::exists(FRuntime->filePath("VardoVX1.lock")),
+                                 30000);
+
+        QProcess second;
+        second.setProcessEnvironment(Environment("en_US.UTF-8"));
+        second.start(FExe);
+        QVERIFY(second.waitForFinished(15000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(second.readAllStandardOutput().isEmpty());
+        // Had the second process built and closed a main window, it would have removed the picture.
+        QVERIFY(QFile::exists(demo));
+        QCOMPARE(first.state(), QProcess::Running);
+
+        first.kill();
+        first.waitForFinished();
+        // A lock left by a process that died is taken over by the next start.
+        QProcess third;
+        third.setProcessEnvironment(Environment("en_US.UTF-8"));
+        third.start(FExe, {"--quit-when-shown"});
+        QVERIFY(third.waitForFinished(60000));
+        QCOMPARE(third.exitCode(), 0);
+        QVERIFY(!QFile::exists(demo));
+    }
+
+    void commandLine() {
+        QProcess vx;
+        vx.setProcessEnvironment(Environment("en_US.UTF-8"));
+        vx.start(FExe, {"--version"});
+        QVERIFY(vx.waitForFinished(30000));
+        QCOMPARE(vx.exitCode(), 0);
+        QVERIFY(vx.readAllStandardOutput().contains("1.4.0.0"));
+        QVERIFY(!QFile::exists(FProgram->filePath("files")));
+    }
+
+private:
+    QProcessEnvironment Environment(const QString& lang) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", FRuntime->path());
+        env.insert("HOME", FRuntime->path());
+        env.remove("LANGUAGE");
+        env.insert("LC_ALL", lang);
+        env.insert("LANG", lang);
+        return env;
+    }
+
+    std::unique_ptr<QTemporaryDir> FProgram;
+    std::unique_ptr<QTemporaryDir> FRuntime;
+    QString FExe;
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"

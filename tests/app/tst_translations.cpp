@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every text of the program has an English translation: the texts are collected from the sources
+// afresh and each must be translated, finished and non-empty in the shipped translation file.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+namespace {
+
+struct Message {
+    QString context;
+    QString source;
+    QString comment;
+    QString translation;
+    QString type; // "unfinished", "vanished", "obsolete" or empty
+};
+
+QList<Message> ReadTs(const QString& path) {
+    QList<Message> messages;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return messages;
+    QXmlStreamReader xml(&file);
+    QString context;
+    Message current;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        const auto name = xml.name();
+        if (name == QLatin1String("name"))
+            context = xml.readElementText();
+        else if (name == QLatin1String("message"))
+            current = Message{context, {}, {}, {}, {}};
+        else if (name == QLatin1String("source"))
+            current.source = xml.readElementText();
+        else if (name == QLatin1String("comment"))
+            current.comment = xml.readElementText();
+        else if (name == QLatin1String("translation")) {
+            current.type = xml.attributes().value(QLatin1String("type")).toString();
+            current.translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            messages << current;
+        }
+    }
+    return messages;
+}
+
+QString Key(const Message& m) {
+    return m.context + QChar(0x1F) + m.source + QChar(0x1F) + m.comment;
+}
+
+} // namespace
+
+class TestTranslations : public QObject {
+    Q_OBJECT
+private slots:
+    void everyTextHasAnEnglishTranslation() {
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        const QString collected = temp.filePath(QStringLiteral("collected.ts"));
+        QStringList args{QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none")};
+        const QDir source(QStringLiteral(VX_SOURCE_DIR));
+        for (const char* folder : {"app", "core", "device", "live", "compression", "logs", "reports",
+                                      "sensortest", "service", "update", "updater", "simulator"}) {
+            if (source.exists(folder))
+                args << source.filePath(folder);
+        }
+        args << QStringLiteral("-ts") << collected;
+        QProcess lupdate;
+        lupdate.start(QStringLiteral(VX_LUPDATE), args);
+        QVERIFY2(lupdate.waitForFinished(120000), "lupdate did not finish");
+        QCOMPARE(lupdate.exitCode(), 0);
+
+        const QList<Message> texts = ReadTs(collected);
+        QVERIFY2(texts.size() > 50, "lupdate found too few texts: the source folders were not scanned");
+
+        QHash<QString, Message> shipped;
+        for (const Message& m : ReadTs(source.filePath(QStringLiteral("resources/translations/VardoVX1_en.ts"))))
+            shipped.insert(Key(m), m);
+
+        QStringList missing;
+        for (const Message& text : texts) {
+            const auto it = shipped.constFind(Key(text));
+            if (it == shipped.constEnd() || it->translation.trimmed().isEmpty() || !it->type.isEmpty())
+                missing << QStringLiteral("%1: \"%2\"").arg(text.context, text.source);
+        }
+        if (!missing.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("texts without an English translation (run scripts/update-translations "
+                                            "and translate them):\n  ") +
+                             missing.join(QStringLiteral("\n  "))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTranslations)
+#include "tst_translations.moc"
