@@ -47,8 +47,12 @@ TSplashScrin::TSplashScrin(QWidget* parent)
 
 void TSplashScrin::SetProgress(int step) {
     FProgress->setValue(step);
-    if (isVisible())
-        repaint();
+    // Only the bar changes, and painting it more often than a screen refreshes shows nothing more
+    // while the quick steps would wait for it; the last step is always painted.
+    if (isVisible() && (step >= StepCount || !FLastPaint.isValid() || FLastPaint.elapsed() >= 16)) {
+        FProgress->repaint();
+        FLastPaint.start();
+    }
 }
 
 int TSplashScrin::Progress() const {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QLabel;
@@ -25,4 +26,5 @@ protected:
 private:
     QProgressBar* FProgress;
     QLabel* Finfo;
+    QElapsedTimer FLastPaint;
 };

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QSaveFile>
 #include <QSpinBox>
@@ -90,6 +91,7 @@ void TForm3::FormCreate() {
 
     SetupStatusBar();
     SetupChart();
+    SetupLook();
 
     Timer2 = MakeTimer(this, "Timer2", 300, true);
     tim_g = MakeTimer(this, "tim_g", 200, false);
@@ -139,6 +141,33 @@ void TForm3::FormCreate() {
     // The form sees keys before the focused control does.
     qApp->installEventFilter(this);
     RetranslateTexts();
+}
+
+void TForm3::SetupLook() {
+    // Style sheets only where the palette cannot say it: a style sheet on the application would
+    // re-style every widget of every window and slow the start noticeably.
+    ui->MainMenu1->setStyleSheet(QStringLiteral(
+        "QMenuBar { background: #1e293b; color: #e2e8f0; padding: 2px; }"
+        "QMenuBar::item { padding: 4px 12px; border-radius: 4px; background: transparent; }"
+        "QMenuBar::item:selected { background: #334155; }"));
+    ui->sToolBar2->setStyleSheet(QStringLiteral(
+        "QToolBar { background: #e2e8f0; border-bottom: 1px solid #cbd5e1; spacing: 4px; padding: 3px; }"));
+    ui->sPanel2->setStyleSheet(QStringLiteral(
+        "QFrame#sPanel2 { background: #e2e8f0; border-left: 1px solid #cbd5e1; }"
+        "QToolButton { padding: 3px 6px; border: 1px solid transparent; border-radius: 6px; min-height: 26px; }"
+        "QToolButton:hover { background: #f8fafc; border-color: #cbd5e1; }"
+        "QToolButton:checked { background: #dbeafe; border-color: #2563eb; }"));
+    for (QGroupBox* box : findChildren<QGroupBox*>()) {
+        QFont bold = box->font();
+        bold.setBold(true);
+        box->setFont(bold);
+        // Children keep the normal weight.
+        for (QWidget* child : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            QFont normal = child->font();
+            normal.setBold(false);
+            child->setFont(normal);
+        }
+    }
 }
 
 void TForm3::SetupStatusBar() {

@@ -92,6 +92,7 @@ private:
     void FormClose();
     void SetupChart();
     void SetupStatusBar();
+    void SetupLook();
     void RetranslateTexts();
     void ClearChart();
     static QString DemoPicturePath();

@@ -31,20 +31,6 @@ void ApplyLook(QApplication& app) {
     pal.setColor(QPalette::ToolTipBase, QColor(0x33, 0x41, 0x55));
     pal.setColor(QPalette::ToolTipText, Qt::white);
     app.setPalette(pal);
-    app.setStyleSheet(QStringLiteral(
-        "QMenuBar { background: #1e293b; color: #e2e8f0; padding: 2px; }"
-        "QMenuBar::item { padding: 4px 12px; border-radius: 4px; }"
-        "QMenuBar::item:selected { background: #334155; }"
-        "QToolBar { background: #e2e8f0; border-bottom: 1px solid #cbd5e1; spacing: 4px; padding: 3px; }"
-        "QFrame#sPanel2 { background: #e2e8f0; border-left: 1px solid #cbd5e1; }"
-        "QFrame#sPanel2 QToolButton { padding: 4px; border: 1px solid transparent; border-radius: 6px; }"
-        "QFrame#sPanel2 QToolButton:hover { background: #f8fafc; border-color: #cbd5e1; }"
-        "QFrame#sPanel2 QToolButton:checked { background: #dbeafe; border-color: #2563eb; }"
-        "QGroupBox { font-weight: bold; border: 1px solid #cbd5e1; border-radius: 6px; margin-top: 10px;"
-        "  padding-top: 6px; }"
-        "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 4px; color: #334155; }"
-        "QStatusBar { background: #e2e8f0; }"
-        "QStatusBar QLabel { padding: 1px 6px; }"));
 }
 
 } // namespace

@@ -20,6 +20,7 @@ namespace {
 
 QTemporaryDir* g_folder = nullptr;
 std::map<std::string, std::vector<double>> g_seconds;
+double g_ratio = 0;
 
 QProcessEnvironment Environment() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -37,42 +38,52 @@ bool RunOnce(const QString& exe, const QStringList& args) {
            process.exitCode() == 0;
 }
 
-void Measure(benchmark::State& state, const char* label, const QString& exe, const QStringList& args) {
-    if (!RunOnce(exe, args)) { // warm-up: page cache, first-start folders
-        state.SkipWithError("the program did not start and end cleanly");
-        return;
-    }
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!RunOnce(exe, args)) {
-            state.SkipWithError("the program did not start and end cleanly");
-            return;
-        }
-        const double seconds = timer.nsecsElapsed() / 1e9;
-        state.SetIterationTime(seconds);
-        g_seconds[label].push_back(seconds);
-    }
-}
-
-void BM_StartupVardoVX1(benchmark::State& state) {
-    const QString exe = g_folder->filePath("VardoVX1");
-    if (!QFile::exists(exe))
-        QFile::copy(QStringLiteral(VX_EXECUTABLE), exe);
-    Measure(state, "VardoVX1", exe, {"--quit-when-shown"});
-}
-
-void BM_StartupBareWindow(benchmark::State& state) {
-    Measure(state, "bare", QStringLiteral(VX_BARE_WINDOW), {});
-}
-
-BENCHMARK(BM_StartupBareWindow)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupVardoVX1)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
-
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
+
+// The two programs run alternately, so that a slow spell of the machine hits both alike; the ratio
+// is the median of the per-pair ratios.
+void BM_StartupAgainstBareWindow(benchmark::State& state) {
+    const QString vx = g_folder->filePath("VardoVX1");
+    if (!QFile::exists(vx))
+        QFile::copy(QStringLiteral(VX_EXECUTABLE), vx);
+    const QString bare = QStringLiteral(VX_BARE_WINDOW);
+    const QStringList vxArgs{"--quit-when-shown"};
+    // Warm-up: page cache, and the program's first start creating its folders.
+    if (!RunOnce(bare, {}) || !RunOnce(vx, vxArgs)) {
+        state.SkipWithError("a program did not start and end cleanly");
+        return;
+    }
+    std::vector<double> bareSeconds, vxSeconds, ratios;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const bool bareOk = RunOnce(bare, {});
+        const double b = timer.nsecsElapsed() / 1e9;
+        timer.restart();
+        const bool vxOk = RunOnce(vx, vxArgs);
+        const double v = timer.nsecsElapsed() / 1e9;
+        if (!bareOk || !vxOk) {
+            state.SkipWithError("a program did not start and end cleanly");
+            return;
+        }
+        state.SetIterationTime(v);
+        bareSeconds.push_back(b);
+        vxSeconds.push_back(v);
+        ratios.push_back(v / b);
+    }
+    state.counters["vx_ms"] = Median(vxSeconds) * 1000;
+    state.counters["bare_ms"] = Median(bareSeconds) * 1000;
+    state.counters["ratio"] = Median(ratios);
+    g_seconds["VardoVX1"] = vxSeconds;
+    g_seconds["bare"] = bareSeconds;
+    g_ratio = Median(ratios);
+}
+
+BENCHMARK(BM_StartupAgainstBareWindow)->UseManualTime()->Iterations(31)->Unit(benchmark::kMillisecond);
+
 
 } // namespace
 
@@ -86,7 +97,8 @@ int main(int argc, char** argv) {
     const double bare = Median(g_seconds["bare"]);
     const double vx = Median(g_seconds["VardoVX1"]);
     if (bare > 0 && vx > 0)
-        std::printf("start-up to first paint, median: VardoVX1 %.1f ms, bare window %.1f ms, ratio %.2f (goal <= 1.50)\n",
-                    vx * 1000, bare * 1000, vx / bare);
+        std::printf("start-up to first paint, median: VardoVX1 %.1f ms, bare window %.1f ms, "
+                    "median ratio %.2f (goal <= 1.50)\n",
+                    vx * 1000, bare * 1000, g_ratio);
     return 0;
 }
