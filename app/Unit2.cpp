@@ -3,6 +3,7 @@
 
 #include "LanguageDispatcher.h"
 #include "ProgramFolder.h"
+#include "SvgIcon.h"
 #include "Unit1.h"
 #include "define.h"
 #include "ui_Unit2.h"
@@ -71,7 +72,6 @@ void TForm3::FormCreate() {
     senseLayout->setContentsMargins(8, 0, 0, 0);
     auto* sb_save_sense = new QToolButton(sPanel13);
     sb_save_sense->setObjectName(QStringLiteral("sb_save_sense"));
-    sb_save_sense->setIcon(QIcon(QStringLiteral(":/icons/save_sense.svg")));
     sb_save_sense->setIconSize(QSize(24, 24));
     sb_save_sense->setEnabled(false);
     auto* SenseList = new QComboBox(sPanel13);
@@ -144,6 +144,30 @@ void TForm3::FormCreate() {
 }
 
 void TForm3::SetupLook() {
+    static const struct {
+        const char* control;
+        const char* icon;
+    } icons[] = {
+        {"sb_new_compress", "new_measure"}, {"SpeedButton6", "reset_max"},  {"sSpeedButton9", "nav_first"},
+        {"sSpeedButton6", "nav_prev"},      {"sSpeedButton7", "nav_next"},  {"sSpeedButton8", "nav_last"},
+        {"sbPres", "mode_pressure"},        {"sbRazr", "mode_vacuum"},      {"sbCompres", "mode_compression"},
+        {"sb_write_pressure", "record"},    {"sbPusk", "start"},            {"sSpeedButton5", "sensor_test"},
+        {"sbCilOk", "cyl_ok"},              {"sbCilShit", "cyl_faulty"},    {"sSpeedButton4", "log_settings"},
+        {"btLogRead", "log_read"},          {"sSpeedButton10", "back"},     {"sb_save_sense", "save_sense"},
+        {"N5", "update_device"},            {"N3", "update_program"},       {"N2", "settings"},
+        {"C1", "help"},                     {"bt_return_page", "back"},     {"bt_report", "report"},
+        {"bt_log_history", "history"},      {"ToolButton6", "screenshot"},
+    };
+    for (const auto& entry : icons) {
+        const QIcon icon = SvgIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(entry.icon)));
+        const QString name = QLatin1String(entry.control);
+        if (auto* button = findChild<QToolButton*>(name))
+            button->setIcon(icon);
+        else if (auto* action = findChild<QAction*>(name))
+            action->setIcon(icon);
+    }
+    setWindowIcon(SvgIcon(QStringLiteral(":/icons/app.svg")));
+
     // Style sheets only where the palette cannot say it: a style sheet on the application would
     // re-style every widget of every window and slow the start noticeably.
     ui->MainMenu1->setStyleSheet(QStringLiteral(

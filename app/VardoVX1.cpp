@@ -5,12 +5,12 @@
 #include "ProgramWindows.h"
 #include "SingleInstance.h"
 #include "SplashScrin.h"
+#include "SvgIcon.h"
 #include "Unit2.h"
 #include "VardoApplication.h"
 #include "define.h"
 
 #include <QCommandLineParser>
-#include <QIcon>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
@@ -40,7 +40,7 @@ int RunVardoVX1(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("VardoVX1"));
     QApplication::setOrganizationName(QStringLiteral("Vardo"));
     QApplication::setApplicationVersion(VersionToStr(ProgramVersion));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+    QApplication::setWindowIcon(SvgIcon(QStringLiteral(":/icons/app.svg")));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
