@@ -5,14 +5,14 @@
 #include "Unit1.h"
 #include "Unit2.h"
 
-ProgramWindows::ProgramWindows(const std::function<void(int)>& progress) {
+ProgramWindows::ProgramWindows(HidAccess& hid, const std::function<void(int)>& progress) {
     auto step = [&progress](int n) {
         if (progress)
             progress(n);
     };
     // The sensor profile store, memory test, value editor and test report come before the main
     // window's dependants; their subsystems add themselves here in this order.
-    FForm3 = std::make_unique<TForm3>();
+    FForm3 = std::make_unique<TForm3>(hid);
     step(1);
     step(2); // device firmware update window
     FForm1 = new TForm1(FForm3.get());

@@ -6,12 +6,13 @@
 
 class TForm3;
 class TForm1;
+class HidAccess;
 
 // Every window of the program, created once in a fixed order and kept until the end of the run.
 // progress(step) is called after each creation step (1..12) so that the splash can follow.
 class ProgramWindows {
 public:
-    explicit ProgramWindows(const std::function<void(int)>& progress = {});
+    explicit ProgramWindows(HidAccess& hid, const std::function<void(int)>& progress = {});
     ~ProgramWindows();
 
     TForm3& Form3() const { return *FForm3; }

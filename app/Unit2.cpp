@@ -4,6 +4,7 @@
 #include "LanguageDispatcher.h"
 #include "ProgramFolder.h"
 #include "SvgIcon.h"
+#include "USBFiture.h"
 #include "Unit1.h"
 #include "define.h"
 #include "ui_Unit2.h"
@@ -47,15 +48,20 @@ QTimer* MakeTimer(QObject* owner, const char* name, int interval, bool enabled, 
 
 } // namespace
 
-TForm3::TForm3(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm3) {
-    FormCreate();
+TForm3::TForm3(HidAccess& hid, QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm3) {
+    FormCreate(hid);
 }
 
 TForm3::~TForm3() {
     delete ui;
 }
 
-void TForm3::FormCreate() {
+void TForm3::FormCreate(HidAccess& hid) {
+    // Both transports look for the same instrument and tell its two firmware states apart by the
+    // device id; neither is opened before the window is shown.
+    UsbFiture = std::make_unique<TUSBFiture>(hid, InstrumentProductId, InstrumentVendorId, MainFirmwareDeviceId);
+    UsbBoot = std::make_unique<TUSBFiture>(hid, InstrumentProductId, InstrumentVendorId, BootLoaderDeviceId);
+
     ui->setupUi(this);
     setMinimumSize(1024, 602);
 
@@ -281,6 +287,8 @@ void TForm3::showEvent(QShowEvent* event) {
 }
 
 void TForm3::FormShow() {
+    UsbFiture->UsbOpen();
+    UsbBoot->UsbOpen();
     ui->page_control->setCurrentWidget(ui->page_pressure);
     if (Form1)
         SweepTime = Form1->seXTime->value();

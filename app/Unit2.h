@@ -6,12 +6,15 @@
 #include <QUrl>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QTimer;
 class QKeyEvent;
 class QCustomPlot;
 class TForm1;
+class HidAccess;
+class TUSBFiture;
 
 namespace Ui {
 class TForm3;
@@ -22,7 +25,7 @@ class TForm3;
 class TForm3 : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm3(QWidget* parent = nullptr);
+    explicit TForm3(HidAccess& hid, QWidget* parent = nullptr);
     ~TForm3() override;
 
     // The settings dialog is created after the main window; it is handed over once it exists.
@@ -40,6 +43,10 @@ public:
     std::function<bool(const QUrl&)> OpenUrl;
     // Help page beside the program (or in the installed data folder).
     static QString HelpFilePath();
+
+    // The transports to the instrument's main firmware and to its boot loader.
+    std::unique_ptr<TUSBFiture> UsbFiture;
+    std::unique_ptr<TUSBFiture> UsbBoot;
 
     // Program-wide values set at creation.
     uint32_t UpdVersion = 0;
@@ -88,7 +95,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void FormCreate();
+    void FormCreate(HidAccess& hid);
     void FormClose();
     void SetupChart();
     void SetupStatusBar();

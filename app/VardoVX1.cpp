@@ -3,6 +3,9 @@
 
 #include "LanguageDispatcher.h"
 #include "ProgramWindows.h"
+#include "HidrawAccess.h"
+#include "SimulatedBus.h"
+#include "SimulatorWindow.h"
 #include "SingleInstance.h"
 #include "SplashScrin.h"
 #include "SvgIcon.h"
@@ -12,10 +15,13 @@
 
 #include <QCommandLineParser>
 #include <QPalette>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
+#include <algorithm>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -47,6 +53,9 @@ int RunVardoVX1(int argc, char** argv) {
         QStringLiteral("Companion program of the Vardo VX1 pressure instrument."));
     parser.addHelpOption();
     parser.addVersionOption();
+    QCommandLineOption simulate(QStringLiteral("simulate"),
+                                QStringLiteral("Run on the built-in simulated instrument instead of the USB."));
+    parser.addOption(simulate);
     QCommandLineOption quitWhenShown(QStringLiteral("quit-when-shown"),
                                      QStringLiteral("End as soon as the main window has been painted."));
     quitWhenShown.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -61,11 +70,28 @@ int RunVardoVX1(int argc, char** argv) {
     ApplyLook(app);
     LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::SystemLanguage());
 
+    // The instrument is reached through the system's HID devices, or through the simulated bus, which
+    // comes with a small window to plug, unplug and drive the simulated instrument.
+    std::unique_ptr<RealTimeClock> clock;
+    std::unique_ptr<HidAccess> hid;
+    SimulatedBus* bus = nullptr;
+    if (parser.isSet(simulate)) {
+        clock = std::make_unique<RealTimeClock>();
+        auto simulated = std::make_unique<SimulatedBus>(clock.get());
+        // About the time a full-speed USB device takes per feature transfer.
+        simulated->SetTransferDelayMs(1);
+        simulated->PlugInstrument();
+        bus = simulated.get();
+        hid = std::move(simulated);
+    } else {
+        hid = std::make_unique<HidrawAccess>();
+    }
+
     try {
         TSplashScrin splash;
         splash.show();
         splash.repaint();
-        ProgramWindows windows([&splash](int step) { splash.SetProgress(step); });
+        ProgramWindows windows(*hid, [&splash](int step) { splash.SetProgress(step); });
         windows.LoadSettings();
         splash.SetProgress(TSplashScrin::StepCount);
         splash.close();
@@ -74,6 +100,21 @@ int RunVardoVX1(int argc, char** argv) {
         if (parser.isSet(quitWhenShown))
             QObject::connect(&form3, &TForm3::FirstPainted, &app, &QApplication::quit, Qt::QueuedConnection);
         form3.show();
+        std::unique_ptr<SimulatorWindow> simulator;
+        if (bus) {
+            simulator = std::make_unique<SimulatorWindow>(*bus);
+            // Closing the main window ends the program even while this one is open.
+            simulator->setAttribute(Qt::WA_QuitOnClose, false);
+            simulator->adjustSize();
+            // Beside the main window, inside the screen.
+            QPoint place = form3.frameGeometry().topRight() + QPoint(8, 0);
+            if (QScreen* screen = form3.screen()) {
+                const QRect area = screen->availableGeometry();
+                place.setX(std::min(place.x(), area.right() - simulator->frameGeometry().width()));
+            }
+            simulator->move(place);
+            simulator->show();
+        }
         const int status = app.exec();
         windows.SaveSettings();
         return status;

@@ -2,6 +2,97 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="ru_RU">
 <context>
+    <name>SimulatorWindow</name>
+    <message>
+        <source>Симулятор прибора</source>
+        <translation>Instrument simulator</translation>
+    </message>
+    <message>
+        <source>Сигнал:</source>
+        <translation>Signal:</translation>
+    </message>
+    <message>
+        <source>Батарея:</source>
+        <translation>Battery:</translation>
+    </message>
+    <message>
+        <source>Компрессия</source>
+        <translation>Compression</translation>
+    </message>
+    <message>
+        <source>Давление в рампе</source>
+        <translation>Rail pressure</translation>
+    </message>
+    <message>
+        <source>Разряжение</source>
+        <translation>Discharge (vacuum)</translation>
+    </message>
+    <message>
+        <source>Нет сигнала</source>
+        <translation>No signal</translation>
+    </message>
+    <message>
+        <source>0 — разряжена</source>
+        <translation>0 — empty</translation>
+    </message>
+    <message>
+        <source>1 — 20 %</source>
+        <translation>1 — 20 %</translation>
+    </message>
+    <message>
+        <source>2 — 40 %</source>
+        <translation>2 — 40 %</translation>
+    </message>
+    <message>
+        <source>3 — 60 %</source>
+        <translation>3 — 60 %</translation>
+    </message>
+    <message>
+        <source>4 — полная</source>
+        <translation>4 — full</translation>
+    </message>
+    <message>
+        <source>Прибор отключён</source>
+        <translation>Instrument disconnected</translation>
+    </message>
+    <message>
+        <source>Прибор подключён: загрузчик</source>
+        <translation>Instrument connected: boot loader</translation>
+    </message>
+    <message>
+        <source>Прибор подключён: основная программа</source>
+        <translation>Instrument connected: main firmware</translation>
+    </message>
+    <message>
+        <source>Версия ПО прибора: %1</source>
+        <translation>Instrument firmware version: %1</translation>
+    </message>
+    <message>
+        <source>Отключить прибор</source>
+        <translation>Unplug the instrument</translation>
+    </message>
+    <message>
+        <source>Подключить прибор</source>
+        <translation>Plug in the instrument</translation>
+    </message>
+    <message>
+        <source>Вернуться в основную программу</source>
+        <translation>Back to the main firmware</translation>
+    </message>
+    <message>
+        <source>Перейти в загрузчик</source>
+        <translation>Switch to the boot loader</translation>
+    </message>
+    <message>
+        <source>Подключить постороннее HID-устройство</source>
+        <translation>Plug in an unrelated HID device</translation>
+    </message>
+    <message>
+        <source>Отключить постороннее HID-устройство</source>
+        <translation>Unplug the unrelated HID device</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>Настройки</source>

@@ -3,6 +3,7 @@
 #include "LanguageDispatcher.h"
 #include "ProgramWindows.h"
 #include "SegmentDisplay.h"
+#include "SimulatedBus.h"
 #include "TestFolder.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -24,12 +25,16 @@ class TestMainWindow : public QObject {
 private slots:
     void init() {
         FFolder = std::make_unique<TestProgramFolder>();
+        FBus = std::make_unique<SimulatedBus>(&FClock);
         LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
     }
-    void cleanup() { FFolder.reset(); }
+    void cleanup() {
+        FBus.reset();
+        FFolder.reset();
+    }
 
     void creationState() {
-        TForm3 form;
+        TForm3 form(*FBus);
         QCOMPARE(form.windowTitle(), QStringLiteral("VX 1.4.0.0"));
         QCOMPARE(form.UpdVersion, 0x01040000u);
         QCOMPARE(form.findChild<SegmentDisplay*>("CurentPres")->text(), QStringLiteral("-----"));
@@ -79,7 +84,7 @@ private slots:
     }
 
     void minimumSizeAndFirstShow() {
-        TForm3 form;
+        TForm3 form(*FBus);
         form.resize(640, 400);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -113,7 +118,7 @@ private slots:
         QFETCH(int, systemWindow);
         QFETCH(int, maxReset);
         QFETCH(int, help);
-        TForm3 form;
+        TForm3 form(*FBus);
         QList<QUrl> opened;
         form.OpenUrl = [&opened](const QUrl& url) {
             opened << url;
@@ -135,7 +140,7 @@ private slots:
     }
 
     void f2ClearsTheCurve() {
-        TForm3 form;
+        TForm3 form(*FBus);
         form.SweepTime = 25;
         QCustomPlot* ch = form.Chart();
         ch->graph(0)->addData(1, 100);
@@ -154,7 +159,7 @@ private slots:
     }
 
     void pageNavigation() {
-        TForm3 form;
+        TForm3 form(*FBus);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto* pages = form.findChild<QStackedWidget*>("page_control");
@@ -178,7 +183,7 @@ private slots:
     }
 
     void languageSwitchRetranslatesAndSaves() {
-        ProgramWindows windows;
+        ProgramWindows windows(*FBus);
         TForm3& form = windows.Form3();
         auto* rus = form.findChild<QAction*>("miRus");
         auto* eng = form.findChild<QAction*>("miEng");
@@ -212,7 +217,7 @@ private slots:
     }
 
     void settingsMenuOpensTheDialog() {
-        ProgramWindows windows;
+        ProgramWindows windows(*FBus);
         TForm3& form = windows.Form3();
         QTimer::singleShot(0, &windows.Form1(), [&windows] {
             QVERIFY(windows.Form1().isVisible());
@@ -225,6 +230,8 @@ private slots:
 
 private:
     std::unique_ptr<TestProgramFolder> FFolder;
+    ManualClock FClock;
+    std::unique_ptr<SimulatedBus> FBus;
 };
 
 QTEST_MAIN(TestMainWindow)
