@@ -1,0 +1,280 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ChartView.h"
+
+#include "ProgramFolder.h"
+#include "ZoomScrollBar.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <cmath>
+#include <qcustomplot.h>
+#include <utility>
+
+namespace {
+
+const QString kOverlayLayer = QStringLiteral("levels");
+
+QCPTextElement* findTitle(QCustomPlot* plot) {
+    QCPLayoutGrid* layout = plot->plotLayout();
+    if (layout->rowCount() < 2)
+        return nullptr;
+    for (int column = 0; column < layout->columnCount(); ++column) {
+        if (auto* title = qobject_cast<QCPTextElement*>(layout->element(0, column)))
+            return title;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Paints the level captions and the start-level arrow on a layer above everything else. It is neither
+// selectable nor in the legend, and it draws nothing while no instrument is connected.
+class ChartOverlay : public QCPLayerable {
+public:
+    ChartOverlay(ChartView* view, QCustomPlot* plot) : QCPLayerable(plot, kOverlayLayer), FView(view) {}
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override {
+        applyAntialiasingHint(painter, mAntialiased, QCP::aeItems);
+    }
+    void draw(QCPPainter* painter) override { FView->CHAfterDraw(painter); }
+
+private:
+    ChartView* FView;
+};
+
+ChartView::ChartView(QCustomPlot* ch, ZoomScrollBar* sb_vert, ZoomScrollBar* sb_horiz, QSpinBox* SE_Range,
+                     Context context, QObject* parent)
+    : QObject(parent), CH(ch), sb_vert(sb_vert), sb_horiz(sb_horiz), SE_Range(SE_Range),
+      FContext(std::move(context)) {
+    // The program moves the axes through its bars only.
+    CH->setInteraction(QCP::iRangeDrag, false);
+
+    if (CH->layer(kOverlayLayer) == nullptr)
+        CH->addLayer(kOverlayLayer, CH->layer(CH->layerCount() - 1), QCustomPlot::limAbove);
+    FOverlay = new ChartOverlay(this, CH);
+    FOverlay->setAntialiased(false);
+
+    connect(CH, &QCustomPlot::beforeReplot, this, &ChartView::CHBeforeReplot);
+    connect(CH, &QCustomPlot::mousePress, this, &ChartView::CHMouseDown);
+    connect(CH, &QCustomPlot::mouseMove, this, &ChartView::CHMouseMove);
+    connect(CH, &QCustomPlot::mouseRelease, this, &ChartView::CHMouseUp);
+    connect(sb_vert, &ZoomScrollBar::PositionChanged, this, &ChartView::sb_vertPositionChanged);
+    connect(sb_vert, &ZoomScrollBar::PageSizeChanged, this, &ChartView::sb_vertPageSizeChanged);
+    connect(sb_horiz, &ZoomScrollBar::PositionChanged, this, &ChartView::sb_horizPositionChanged);
+    connect(sb_horiz, &ZoomScrollBar::PageSizeChanged, this, &ChartView::sb_horizPageSizeChanged);
+    connect(sb_vert, &ZoomScrollBar::MouseLeft, this, [this] { emit BarLeft(Qt::Vertical); });
+    connect(sb_horiz, &ZoomScrollBar::MouseLeft, this, [this] { emit BarLeft(Qt::Horizontal); });
+}
+
+ChartView::~ChartView() {
+    // The chart may already be gone (it owns the overlay as a child object then).
+    delete FOverlay.data();
+}
+
+// --- series ----------------------------------------------------------------------------------------
+
+void ChartView::DrawLevelLine(int index, double level) {
+    QCPGraph* graph = CH->graph(index);
+    if (graph == nullptr)
+        return;
+    const QCPRange time = CH->xAxis->range();
+    // Half a window beyond the right edge, so the line still reaches it while the window slides on.
+    graph->setData(QVector<double>{time.lower, time.upper + (time.upper - time.lower) / 2},
+                   QVector<double>{level, level}, true);
+}
+
+void ChartView::ClearSeries(int index) {
+    if (QCPGraph* graph = CH->graph(index))
+        graph->data()->clear();
+}
+
+void ChartView::SetTitle(const QString& title) {
+    QCPTextElement* element = findTitle(CH);
+    if (element == nullptr) {
+        CH->plotLayout()->insertRow(0);
+        element = new QCPTextElement(CH, title);
+        CH->plotLayout()->addElement(0, 0, element);
+    } else {
+        element->setText(title);
+    }
+    CH->replot(QCustomPlot::rpQueuedReplot);
+}
+
+// --- overlay ---------------------------------------------------------------------------------------
+
+void ChartView::CHBeforeReplot() {
+    if (FContext.Connected())
+        DrawLevelLine(StartLine, StartLevel);
+}
+
+void ChartView::CHAfterDraw(QPainter* painter) {
+    if (!FContext.Connected())
+        return;
+    const double left = CH->xAxis->range().lower;
+    DrawSeriesText(painter, StartLine, 8, tr("Уровень ") + QString::number(SE_Range->value()), left,
+                   StartLevel);
+    DrawMarker(painter, StartLine, 0, 0, 6, left, StartLevel);
+    const int maximum = FContext.MeasuredMax();
+    DrawSeriesText(painter, MaxLine, 8, tr("Макс. ") + QString::number(maximum), left, maximum);
+}
+
+void ChartView::DrawSeriesText(QPainter* painter, int index, int fontSize, const QString& text, double x,
+                               double y) {
+    QCPGraph* graph = CH->graph(index);
+    if (graph == nullptr)
+        return;
+    const QPointF point = graph->coordsToPixels(x, y);
+    QFont font = CH->font();
+    font.setPointSize(fontSize);
+    painter->save();
+    painter->setFont(font);
+    painter->setPen(graph->pen().color());
+    const QPointF topLeft(point.x() + 12, point.y() - (fontSize + 7));
+    painter->drawText(QRectF(topLeft, QSizeF(1000, 100)), Qt::AlignLeft | Qt::AlignTop, text);
+    painter->restore();
+}
+
+void ChartView::DrawMarker(QPainter* painter, int index, int direction, int dx, int dy, double x, double y) {
+    QCPGraph* graph = CH->graph(index);
+    if (graph == nullptr)
+        return;
+    const QPointF point = graph->coordsToPixels(x, y);
+    const int X = int(std::lround(point.x())) - dx;
+    const int Y = int(std::lround(point.y())) - dy;
+    QPolygon polygon;
+    if (direction == 90)
+        polygon << QPoint(X, Y) << QPoint(X + 12, Y) << QPoint(X + 12, Y + 6) << QPoint(X + 6, Y + 12)
+                << QPoint(X, Y + 6);
+    else
+        polygon << QPoint(X, Y) << QPoint(X + 6, Y) << QPoint(X + 12, Y + 6) << QPoint(X + 6, Y + 12)
+                << QPoint(X, Y + 12);
+    const QColor colour = graph->pen().color();
+    painter->save();
+    painter->setPen(QPen(colour, 1, Qt::DotLine));
+    painter->setBrush(colour);
+    painter->drawPolygon(polygon);
+    painter->restore();
+}
+
+// --- dragging the start level ----------------------------------------------------------------------
+
+void ChartView::CHMouseDown(QMouseEvent* event) {
+    if (!FContext.Connected())
+        return;
+    if (event->button() == Qt::LeftButton) {
+        LevelDrag = true;
+        CH->setCursor(Qt::SplitVCursor);
+    }
+    CHMouseMove(event);
+}
+
+void ChartView::CHMouseMove(QMouseEvent* event) {
+    if (!LevelDrag || !FContext.Connected())
+        return;
+    QCPGraph* line = CH->graph(StartLine);
+    QCPAxis* axis = line != nullptr ? line->valueAxis() : CH->yAxis;
+    StartLevel = axis->pixelToCoord(event->position().y());
+    DrawLevelLine(StartLine, StartLevel);
+    SE_Range->setValue(int(std::lround(StartLevel)));
+    CH->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void ChartView::CHMouseUp(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        LevelDrag = false;
+}
+
+// --- bars ------------------------------------------------------------------------------------------
+
+void ChartView::sb_vertPositionChanged(int position) {
+    ApplyVertical(position, sb_vert->PageSize());
+}
+
+void ChartView::sb_vertPageSizeChanged(int pageSize) {
+    ApplyVertical(sb_vert->Position(), pageSize);
+}
+
+void ChartView::ApplyVertical(qint64 position, qint64 pageSize) {
+    const qint64 maximum = sb_vert->Maximum();
+    // Without a scale (no sensor chosen yet) there is nothing to map the bar onto: the axis stays.
+    if (maximum <= 0)
+        return;
+    const qint64 a = position * (maximum - pageSize) / maximum;
+    const qint64 top = maximum - a;
+    CH->yAxis->setRange(double(top - pageSize), double(top));
+    sb_vert->update();
+    CH->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void ChartView::sb_horizPositionChanged(int position) {
+    ApplyHorizontal(position, sb_horiz->PageSize());
+}
+
+void ChartView::sb_horizPageSizeChanged(int pageSize) {
+    ApplyHorizontal(sb_horiz->Position(), pageSize);
+}
+
+void ChartView::ApplyHorizontal(qint64 position, qint64 pageSize) {
+    if (FContext.CurveRunning() || !i_lock_h_scroll)
+        return;
+    const qint64 minimum = sb_horiz->Minimum();
+    const qint64 span = qint64(sb_horiz->Maximum()) - minimum;
+    // An empty time range has nothing to scroll through: the axis stays.
+    if (span <= 0)
+        return;
+    const qint64 a =
+        std::llround(double(position - minimum) * double(span - pageSize) / double(span)) + minimum;
+    CH->xAxis->setRange(a / 1000.0, (a + pageSize) / 1000.0);
+    sb_horiz->update();
+    CH->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void ChartView::ResetHorizScroll() {
+    i_lock_h_scroll = false;
+    const QCPRange time = CH->xAxis->range();
+    const int minimum = int(std::trunc(time.lower * 1000));
+    const int maximum = int(std::trunc(time.upper * 1000));
+    sb_horiz->setMinimum(minimum);
+    sb_horiz->setMaximum(maximum);
+    sb_horiz->setPosition(minimum);
+    sb_horiz->setPageSize(maximum - minimum);
+    QCoreApplication::processEvents();
+    i_lock_h_scroll = true;
+}
+
+// --- pictures --------------------------------------------------------------------------------------
+
+QString ChartView::ReportPicturePath(const QString& name) const {
+    const QString folder = JoinPath(FContext.ScreenshotFolder(), QStringLiteral("Report"));
+    return JoinPath(folder, QStringLiteral("Report_") + name + QStringLiteral(".bmp"));
+}
+
+bool ChartView::SaveReportPicture(const QString& name) {
+    const QString path = ReportPicturePath(name);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir(folder).exists() && !QDir().mkdir(folder))
+        return false;
+    const QImage picture = ChartBitmap(640, 360);
+    if (picture.isNull())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!picture.save(&file, "BMP")) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QImage ChartView::ChartBitmap(int width, int height) {
+    const QImage image = CH->toPixmap(width, height).toImage();
+    // Rendering lays the chart out at the picture's size; lay it out for the screen again, or the
+    // mouse would be mapped through the picture's geometry until the next repaint.
+    CH->replot(QCustomPlot::rpQueuedRefresh);
+    return image;
+}

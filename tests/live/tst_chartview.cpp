@@ -1,0 +1,332 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ChartView.h"
+#include "ZoomScrollBar.h"
+
+#include <QHBoxLayout>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <qcustomplot.h>
+
+namespace {
+
+const QColor kStartColour(220, 0, 0);
+const QColor kMaxColour(0, 160, 0);
+
+// The main window's chart as far as the chart view sees it: six series, two bars and the start level.
+struct Chart {
+    QWidget window;
+    QCustomPlot* plot;
+    ZoomScrollBar* vert;
+    ZoomScrollBar* horiz;
+    QSpinBox* range;
+    bool connected = true;
+    bool running = false;
+    int measuredMax = 0;
+    QString screenshots;
+    std::unique_ptr<ChartView> view;
+
+    Chart() {
+        auto* layout = new QHBoxLayout(&window);
+        plot = new QCustomPlot(&window);
+        vert = new ZoomScrollBar(Qt::Vertical, &window);
+        horiz = new ZoomScrollBar(Qt::Horizontal, &window);
+        range = new QSpinBox(&window);
+        range->setRange(0, 5000);
+        layout->addWidget(plot, 1);
+        layout->addWidget(vert);
+        layout->addWidget(horiz);
+        layout->addWidget(range);
+        for (int i = 0; i < 6; ++i)
+            plot->addGraph();
+        plot->graph(0)->setName(QStringLiteral("Series1"));
+        plot->graph(ChartView::StartLine)->setPen(QPen(kStartColour));
+        plot->graph(ChartView::MaxLine)->setPen(QPen(kMaxColour));
+        plot->xAxis->setRange(0, 10);
+        plot->yAxis->setRange(0, 1000);
+        window.resize(760, 460);
+        ChartView::Context context{[this] { return connected; }, [this] { return running; },
+                                   [this] { return measuredMax; }, [this] { return screenshots; }};
+        view = std::make_unique<ChartView>(plot, vert, horiz, range, context);
+    }
+
+    QCPRange left() const { return plot->yAxis->range(); }
+    QCPRange bottom() const { return plot->xAxis->range(); }
+};
+
+// Pixels of exactly the colour (filled shapes), or of its hue (antialiased text blends into white).
+int countColour(const QImage& image, const QRect& area, const QColor& colour, bool exact = true) {
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int hueDistance = qAbs(pixel.hsvHue() - colour.hsvHue());
+            const bool tinted = pixel.hsvHue() >= 0 && pixel.hsvSaturation() > 80 &&
+                                qMin(hueDistance, 360 - hueDistance) < 20;
+            count += (exact ? pixel.rgb() == colour.rgb() : tinted) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+class TestChartView : public QObject {
+    Q_OBJECT
+private slots:
+    void verticalBar_data();
+    void verticalBar();
+    void horizontalBar_data();
+    void horizontalBar();
+    void resetHorizScroll();
+    void zeroRangesLeaveTheAxes_data();
+    void zeroRangesLeaveTheAxes();
+    void levelLineReachesPastTheRightEdge();
+    void clickAndOverlay_data();
+    void clickAndOverlay();
+    void reportPicture();
+    void chartBitmapKeepsTheScreenGeometry();
+    void titleAndBarLeft();
+};
+
+void TestChartView::verticalBar_data() {
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<double>("bottom");
+    QTest::addColumn<double>("top");
+    QTest::newRow("top of the scale") << 2160 << 540 << 0 << 1620.0 << 2160.0;
+    QTest::newRow("bottom of the scale") << 2160 << 540 << 2160 << 0.0 << 540.0;
+    QTest::newRow("middle") << 2160 << 540 << 1080 << 810.0 << 1350.0;
+    QTest::newRow("whole scale") << 2160 << 2160 << 700 << 0.0 << 2160.0;
+    QTest::newRow("truncated, not rounded") << 1000 << 300 << 7 << 696.0 << 996.0; // 7 * 700 / 1000 = 4.9
+}
+
+void TestChartView::verticalBar() {
+    QFETCH(int, maximum);
+    QFETCH(int, page);
+    QFETCH(int, position);
+    Chart chart;
+    chart.vert->setMaximum(maximum);
+    chart.vert->setPageSize(page);
+    chart.vert->setPosition(position);
+    QTEST(chart.left().lower, "bottom");
+    QTEST(chart.left().upper, "top");
+}
+
+void TestChartView::horizontalBar_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<bool>("locked"); // i_lock_h_scroll
+    QTest::addColumn<double>("lower");
+    QTest::addColumn<double>("upper");
+    QTest::newRow("right end") << 2000 << 10000 << false << true << 8.0 << 10.0;
+    QTest::newRow("left end") << 2000 << 0 << false << true << 0.0 << 2.0;
+    QTest::newRow("middle") << 2000 << 5000 << false << true << 4.0 << 6.0;
+    QTest::newRow("curve running") << 2000 << 10000 << true << true << 0.0 << 10.0;
+    QTest::newRow("being reset") << 2000 << 10000 << false << false << 0.0 << 10.0;
+}
+
+void TestChartView::horizontalBar() {
+    QFETCH(int, page);
+    QFETCH(int, position);
+    QFETCH(bool, running);
+    QFETCH(bool, locked);
+    Chart chart;
+    chart.view->ResetHorizScroll(); // 0 .. 10000 ms from the axis
+    chart.running = running;
+    chart.view->i_lock_h_scroll = locked;
+    chart.horiz->setPageSize(page);
+    chart.horiz->setPosition(position);
+    QTEST(chart.bottom().lower, "lower");
+    QTEST(chart.bottom().upper, "upper");
+}
+
+void TestChartView::resetHorizScroll() {
+    Chart chart;
+    chart.horiz->setMaximum(900);
+    chart.horiz->setPageSize(100);
+    chart.horiz->setPosition(400);
+    chart.plot->xAxis->setRange(2.5, 12.5);
+    chart.view->ResetHorizScroll();
+    QCOMPARE(chart.horiz->Minimum(), 2500);
+    QCOMPARE(chart.horiz->Maximum(), 12500);
+    QCOMPARE(chart.horiz->Position(), 2500);
+    QCOMPARE(chart.horiz->PageSize(), 10000);
+    QVERIFY(chart.view->i_lock_h_scroll);
+    // The bar's own events during the reset did not move the axis.
+    QCOMPARE(chart.bottom().lower, 2.5);
+    QCOMPARE(chart.bottom().upper, 12.5);
+}
+
+void TestChartView::zeroRangesLeaveTheAxes_data() {
+    QTest::addColumn<bool>("vertical");
+    QTest::newRow("vertical maximum 0") << true;
+    QTest::newRow("horizontal span 0") << false;
+}
+
+void TestChartView::zeroRangesLeaveTheAxes() {
+    QFETCH(bool, vertical);
+    Chart chart;
+    if (vertical) {
+        chart.vert->setMaximum(0);
+        chart.vert->setPosition(0);
+        chart.view->sb_vertPositionChanged(0);
+        chart.view->sb_vertPageSizeChanged(0);
+    } else {
+        chart.horiz->setMinimum(3000);
+        chart.horiz->setMaximum(3000);
+        chart.horiz->setPageSize(0);
+        chart.view->sb_horizPositionChanged(3000);
+        chart.view->sb_horizPageSizeChanged(0);
+    }
+    QCOMPARE(chart.left().lower, 0.0);
+    QCOMPARE(chart.left().upper, 1000.0);
+    QCOMPARE(chart.bottom().lower, 0.0);
+    QCOMPARE(chart.bottom().upper, 10.0);
+}
+
+void TestChartView::levelLineReachesPastTheRightEdge() {
+    Chart chart;
+    chart.plot->xAxis->setRange(2, 12);
+    chart.view->DrawLevelLine(ChartView::MaxLine, 640);
+    const auto data = chart.plot->graph(ChartView::MaxLine)->data();
+    QCOMPARE(data->size(), 2);
+    QCOMPARE(data->at(0)->key, 2.0);
+    QCOMPARE(data->at(1)->key, 17.0);
+    QCOMPARE(data->at(0)->value, 640.0);
+    QCOMPARE(data->at(1)->value, 640.0);
+
+    chart.view->ClearSeries(ChartView::MaxLine);
+    QVERIFY(chart.plot->graph(ChartView::MaxLine)->data()->isEmpty());
+}
+
+void TestChartView::clickAndOverlay_data() {
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("connected") << true;
+    QTest::newRow("disconnected") << false;
+}
+
+void TestChartView::clickAndOverlay() {
+    QFETCH(bool, connected);
+    Chart chart;
+    chart.connected = connected;
+    chart.measuredMax = 250;
+    chart.range->setValue(100);
+    chart.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart.window));
+    // One pressure unit per pixel, so that the clicked pixel is exactly the level 350.
+    chart.plot->replot();
+    QCPAxisRect* rect = chart.plot->axisRect();
+    chart.plot->yAxis->setRange(0, rect->height());
+    chart.plot->replot();
+    const int left = rect->left();
+    const int y350 = qRound(chart.plot->yAxis->coordToPixel(350));
+    const int y200 = qRound(chart.plot->yAxis->coordToPixel(200));
+    const int yMax = qRound(chart.plot->yAxis->coordToPixel(250));
+    const Qt::CursorShape cursorBefore = chart.plot->cursor().shape();
+
+    QTest::mousePress(chart.plot, Qt::LeftButton, {}, QPoint(rect->center().x(), y350));
+    if (connected) {
+        QVERIFY(chart.view->LevelDrag);
+        QCOMPARE(chart.range->value(), 350);
+        QCOMPARE(chart.view->StartLevel, 350.0);
+        QCOMPARE(chart.plot->graph(ChartView::StartLine)->data()->at(0)->value, 350.0);
+        QCOMPARE(chart.plot->cursor().shape(), Qt::SplitVCursor);
+    } else {
+        QVERIFY(!chart.view->LevelDrag);
+        QCOMPARE(chart.range->value(), 100);
+        QCOMPARE(chart.view->StartLevel, 0.0);
+        QVERIFY(chart.plot->graph(ChartView::StartLine)->data()->isEmpty());
+        QCOMPARE(chart.plot->cursor().shape(), cursorBefore);
+    }
+
+    chart.plot->replot();
+    const QImage image = chart.view->ChartBitmap(chart.plot->width(), chart.plot->height());
+    // The arrow's body above its tip, left of the line's caption: only the overlay paints there.
+    const QRect arrow(left + 1, y350 - 5, 4, 3);
+    const QRect levelCaption(left + 12, y350 - 15, 80, 12);
+    const QRect maxCaption(left + 12, yMax - 15, 80, 12);
+    const int arrowPixels = countColour(image, arrow, kStartColour);
+    const int levelPixels = countColour(image, levelCaption, kStartColour, false);
+    const int maxPixels = countColour(image, maxCaption, kMaxColour, false);
+    if (connected) {
+        QCOMPARE(arrowPixels, arrow.width() * arrow.height());
+        QVERIFY2(levelPixels > 10, qPrintable(QString::number(levelPixels)));
+        QVERIFY2(maxPixels > 10, qPrintable(QString::number(maxPixels)));
+    } else {
+        QCOMPARE(arrowPixels, 0);
+        QCOMPARE(levelPixels, 0);
+        QCOMPARE(maxPixels, 0);
+    }
+
+    // Dragging follows the pointer until the button comes up; moves after that change nothing.
+    QTest::mouseMove(chart.plot, QPoint(rect->center().x(), y200));
+    QTest::mouseRelease(chart.plot, Qt::LeftButton, {}, QPoint(rect->center().x(), y200));
+    QTest::mouseMove(chart.plot, QPoint(rect->center().x(), y350));
+    QVERIFY(!chart.view->LevelDrag);
+    QCOMPARE(chart.range->value(), connected ? 200 : 100);
+    QCOMPARE(chart.view->StartLevel, connected ? 200.0 : 0.0);
+}
+
+void TestChartView::reportPicture() {
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    Chart chart;
+    chart.screenshots = temp.filePath(QStringLiteral("shots"));
+    QVERIFY(QDir().mkdir(chart.screenshots));
+    const QString expected = temp.filePath(QStringLiteral("shots/Report/Report_pressure_2.bmp"));
+    QCOMPARE(chart.view->ReportPicturePath(QStringLiteral("pressure_2")), expected);
+    QVERIFY(!QFile::exists(expected));
+
+    QVERIFY(chart.view->SaveReportPicture(QStringLiteral("pressure_2")));
+    QFile file(expected);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(2), QByteArray("BM"));
+    file.close();
+    const QImage picture(expected, "BMP");
+    QCOMPARE(picture.size(), QSize(640, 360));
+    QCOMPARE(QDir(temp.filePath(QStringLiteral("shots/Report"))).entryList(QDir::Files),
+             QStringList{QStringLiteral("Report_pressure_2.bmp")});
+
+    // Only the last level is created: a missing screenshot folder is not.
+    chart.screenshots = temp.filePath(QStringLiteral("missing"));
+    QVERIFY(!chart.view->SaveReportPicture(QStringLiteral("pressure_3")));
+    QVERIFY(!QDir(temp.filePath(QStringLiteral("missing"))).exists());
+}
+
+void TestChartView::chartBitmapKeepsTheScreenGeometry() {
+    Chart chart;
+    chart.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart.window));
+    chart.plot->replot();
+    const double before = chart.plot->yAxis->coordToPixel(350);
+    const QImage image = chart.view->ChartBitmap(1280, 720);
+    QCOMPARE(image.size(), QSize(1280, 720));
+    QCOMPARE(chart.plot->yAxis->coordToPixel(350), before);
+}
+
+void TestChartView::titleAndBarLeft() {
+    Chart chart;
+    chart.view->SetTitle(QStringLiteral("Компрессия"));
+    chart.view->SetTitle(QStringLiteral("Давление"));
+    QCOMPARE(chart.plot->plotLayout()->rowCount(), 2);
+    auto* title = qobject_cast<QCPTextElement*>(chart.plot->plotLayout()->element(0, 0));
+    QVERIFY(title != nullptr);
+    QCOMPARE(title->text(), QStringLiteral("Давление"));
+
+    QSignalSpy left(chart.view.get(), &ChartView::BarLeft);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(chart.horiz, &leave);
+    QApplication::sendEvent(chart.vert, &leave);
+    QCOMPARE(left.count(), 2);
+    QCOMPARE(left.at(0).at(0).value<Qt::Orientation>(), Qt::Horizontal);
+    QCOMPARE(left.at(1).at(0).value<Qt::Orientation>(), Qt::Vertical);
+}
+
+QTEST_MAIN(TestChartView)
+#include "tst_chartview.moc"
