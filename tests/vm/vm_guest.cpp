@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -245,20 +246,22 @@ int main(int argc, char** argv) {
     {
         constexpr int Rounds = 2000;
         QElapsedTimer timer;
-        qint64 worst = 0, total = 0;
+        std::vector<qint64> ns;
+        ns.reserve(Rounds);
         int right = 0;
         for (int i = 0; i < Rounds; ++i) {
             timer.start();
             right += GetDeviceID(usb) == MainFirmwareDeviceId;
-            const qint64 ns = timer.nsecsElapsed();
-            total += ns;
-            worst = std::max(worst, ns);
+            ns.push_back(timer.nsecsElapsed());
         }
         Check(right == Rounds,
               QStringLiteral("%1 of %2 GetDeviceID exchanges answered").arg(right).arg(Rounds));
+        const double mean = std::accumulate(ns.begin(), ns.end(), 0.0) / Rounds;
+        std::sort(ns.begin(), ns.end());
         std::printf(
-            "TIMING: feature round trip (SetFeature + GetFeature) mean %.1f us, max %.1f us over %d\n",
-            total / 1000.0 / Rounds, worst / 1000.0, Rounds);
+            "TIMING: feature round trip (SetFeature + GetFeature) over %d: mean %.1f us, median %.1f us, "
+            "99th percentile %.1f us, max %.1f us\n",
+            Rounds, mean / 1000, ns[Rounds / 2] / 1000.0, ns[Rounds * 99 / 100] / 1000.0, ns.back() / 1000.0);
     }
 
     // The instrument restarts as its boot loader: removal, then the arrival of the loader.
