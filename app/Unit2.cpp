@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unit2.h"
 
+#include "ChartView.h"
 #include "LanguageDispatcher.h"
+#include "LivePoll.h"
+#include "SenseComboBox.h"
+#include "SensorSelection.h"
 #include "ProgramFolder.h"
 #include "SvgIcon.h"
 #include "USBFiture.h"
@@ -21,6 +25,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <qcustomplot.h>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -80,7 +85,7 @@ void TForm3::FormCreate(HidAccess& hid) {
     sb_save_sense->setObjectName(QStringLiteral("sb_save_sense"));
     sb_save_sense->setIconSize(QSize(24, 24));
     sb_save_sense->setEnabled(false);
-    auto* SenseList = new QComboBox(sPanel13);
+    auto* SenseList = new SenseComboBox(sPanel13);
     SenseList->setObjectName(QStringLiteral("SenseList"));
     SenseList->setMinimumWidth(160);
     SenseList->setCurrentIndex(-1);
@@ -105,6 +110,7 @@ void TForm3::FormCreate(HidAccess& hid) {
     Timer4 = MakeTimer(this, "Timer4", 2000, true, true);
     t_page_next = MakeTimer(this, "t_page_next", 100, false);
     t_page_prev = MakeTimer(this, "t_page_prev", 100, false);
+    SetupLive();
 
     connect(ui->N2, &QAction::triggered, this, &TForm3::N2Click);
     connect(ui->miRus, &QAction::triggered, this, &TForm3::miRusClick);
@@ -115,6 +121,7 @@ void TForm3::FormCreate(HidAccess& hid) {
     connect(ui->sSpeedButton5, &QToolButton::clicked, this, &TForm3::sSpeedButton5Click);
     connect(ui->sSpeedButton10, &QToolButton::clicked, this, &TForm3::sSpeedButton10Click);
     connect(ui->SpeedButton6, &QToolButton::clicked, this, &TForm3::SpeedButton6Click);
+    ui->SpeedButton6->setEnabled(true);
 
     auto* languages = new QActionGroup(this);
     languages->addAction(ui->miRus);
@@ -227,7 +234,7 @@ void TForm3::SetupChart() {
     ch->graph(4)->setPen(QPen(QColor(0xdc, 0x26, 0x26), 1, Qt::DashLine));
     ch->plotLayout()->insertRow(0);
     ch->plotLayout()->addElement(0, 0, new QCPTextElement(ch, QString(), QFont(font().family(), 11, QFont::Bold)));
-    ch->xAxis->setRange(0, SweepTime);
+    ch->xAxis->setRange(0, State.SweepTime);
     ch->yAxis->setRange(0, 100);
     ch->setInteractions(QCP::Interactions());
     ch->setNoAntialiasingOnDrag(true);
@@ -250,16 +257,72 @@ void TForm3::SetSettingsDialog(TForm1* form1) {
     Form1 = form1;
     if (!form1)
         return;
-    form1->CurrentSweepTime = [this] { return SweepTime; };
+    Live.SW_BOSCH = form1->SW_BOSCH;
+    Live.SW_DENSO = form1->SW_DENSO;
+    Live.SettingsTag = &form1->Tag;
+    Live.SettingsDialog = form1;
+    form1->CurrentSweepTime = [this] { return State.SweepTime; };
     connect(form1, &TForm1::SweepTimeChanged, this, [this](int seconds) {
-        tim_g->stop();
-        SweepTime = seconds;
-        ui->CH->xAxis->setRange(0, SweepTime);
+        Poll->Grafic_Stop();
+        State.SweepTime = seconds;
+        ui->CH->xAxis->setRange(0, State.SweepTime);
         ui->CH->replot();
     });
     connect(form1, &TForm1::ClearChartSeries, this, [this] {
-        ui->CH->graph(0)->data()->clear();
-        ui->CH->graph(1)->data()->clear();
+        Chart_->ClearSeries(ChartView::Curve);
+        Chart_->ClearSeries(ChartView::Companion);
+        ui->CH->replot();
+    });
+    connect(form1, &TForm1::RebuildSensorList, this, [this] {
+        if (UsbFiture->Connectet())
+            Sensors->AddSenseList();
+    });
+}
+
+void TForm3::SetupLive() {
+    Live.CurentPres = ui->CurentPres;
+    Live.MaxPres = ui->MaxPres;
+    Live.SenseList = findChild<QComboBox*>(QStringLiteral("SenseList"));
+    Live.sb_save_sense = findChild<QToolButton*>(QStringLiteral("sb_save_sense"));
+    Live.sbPres = ui->sbPres;
+    Live.sbRazr = ui->sbRazr;
+    Live.sbCompres = ui->sbCompres;
+    Live.sb_write_pressure = ui->sb_write_pressure;
+    Live.sbPusk = ui->sbPusk;
+    Live.sbCilOk = ui->sbCilOk;
+    Live.sbCilShit = ui->sbCilShit;
+    Live.SE_Range = ui->SE_Range;
+    Live.panelCompres = ui->panelCompres;
+    Live.pIspList = ui->pIspList;
+    Live.p_graf_pressure_scroll = ui->p_graf_pressure_scroll;
+    Live.page_control = ui->page_control;
+    Live.Batture = FBattery;
+    Live.tim_g = tim_g;
+
+    ChartView::Context context;
+    context.Connected = [this] { return UsbFiture->Connectet(); };
+    context.CurveRunning = [this] { return State.i_pusk_lock; };
+    context.MeasuredMax = [this] { return State.MeasuredMax; };
+    context.ScreenshotFolder = [this] { return Form1 ? Form1->Edit1->text() : QString(); };
+    Chart_ = std::make_unique<ChartView>(ui->CH, ui->sb_vert, ui->sb_horiz, ui->SE_Range, context);
+    Sensors = std::make_unique<SensorSelection>(*UsbFiture, State, Live, *Chart_);
+    Poll = std::make_unique<LivePoll>(*UsbFiture, State, Live, *Chart_, *Sensors);
+
+    connect(Timer2, &QTimer::timeout, Poll.get(), &LivePoll::Timer2Timer);
+    connect(tim_g, &QTimer::timeout, Poll.get(), &LivePoll::tim_gTimer);
+    connect(ui->sbPusk, &QToolButton::clicked, Poll.get(), &LivePoll::sbPuskClick);
+    for (QToolButton* mode : {ui->sbPres, ui->sbRazr, ui->sbCompres})
+        connect(mode, &QToolButton::clicked, Poll.get(), &LivePoll::btPres);
+    auto* list = static_cast<SenseComboBox*>(Live.SenseList);
+    connect(list, &SenseComboBox::DropDown, Sensors.get(), &SensorSelection::SenseListDropDown);
+    connect(list, qOverload<int>(&QComboBox::activated), Sensors.get(), &SensorSelection::SenselistClouseUp);
+    connect(Live.sb_save_sense, &QToolButton::clicked, Sensors.get(), &SensorSelection::sb_save_senseClick);
+    // Typing a start level moves the line there; a level set from the drawn one keeps its fraction.
+    connect(ui->SE_Range, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
+        if (int(std::lround(Chart_->StartLevel)) == value)
+            return;
+        Chart_->StartLevel = value;
+        Chart_->DrawLevelLine(ChartView::StartLine, value);
         ui->CH->replot();
     });
 }
@@ -287,15 +350,20 @@ void TForm3::showEvent(QShowEvent* event) {
 }
 
 void TForm3::FormShow() {
+    UsbFiture->SetOnConnect([this] { DeviceConnected(); });
+    UsbFiture->SetOnDisconnect([this] { DeviceDisconnected(); });
+    UsbBoot->SetOnConnect([this] { LoaderConnected(); });
+    UsbBoot->SetOnDisconnect([this] { LoaderDisconnected(); });
     UsbFiture->UsbOpen();
     UsbBoot->UsbOpen();
     ui->page_control->setCurrentWidget(ui->page_pressure);
     if (Form1)
-        SweepTime = Form1->seXTime->value();
-    ui->CH->xAxis->setRange(0, SweepTime);
+        State.SweepTime = Form1->seXTime->value();
+    ui->CH->xAxis->setRange(0, State.SweepTime);
     QFile::remove(JoinPath(ProgramFolder(), QStringLiteral("__update")));
     i_write_bin_compress = MakeProgramFolder(QStringLiteral("files/write/compress/"));
     i_write_bin_pressure = MakeProgramFolder(QStringLiteral("files/write/pressure/"));
+    Chart_->ResetHorizScroll();
     ui->CH->replot();
 }
 
@@ -305,7 +373,7 @@ void TForm3::closeEvent(QCloseEvent* event) {
 }
 
 void TForm3::FormClose() {
-    tim_g->stop();
+    Poll->Grafic_Stop();
     QFile::remove(DemoPicturePath());
 }
 
@@ -360,9 +428,9 @@ bool TForm3::FormKeyDown(QKeyEvent* event) {
 }
 
 void TForm3::ClearChart() {
-    ui->CH->graph(0)->data()->clear();
-    ui->CH->graph(1)->data()->clear();
-    ui->CH->xAxis->setRange(0, SweepTime);
+    Chart_->ClearSeries(ChartView::Curve);
+    Chart_->ClearSeries(ChartView::Companion);
+    ui->CH->xAxis->setRange(0, State.SweepTime);
     ui->CH->replot();
 }
 
@@ -401,6 +469,15 @@ void TForm3::changeEvent(QEvent* event) {
 void TForm3::siLang1ChangeLanguage() {
     ui->retranslateUi(this);
     RetranslateTexts();
+    Poll->Retranslate();
+    // The handlers of the two transports write the status texts; running them again writes them in
+    // the new language.
+    if (UsbFiture->Connectet())
+        Sensors->AddSenseList();
+    if (FShown) {
+        UsbFiture->UsbOpen();
+        UsbBoot->UsbOpen();
+    }
 }
 
 void TForm3::RetranslateTexts() {
@@ -442,6 +519,7 @@ void TForm3::sSpeedButton10Click() {
 }
 
 void TForm3::SpeedButton6Click() {
+    Poll->SpeedButton6Click();
     emit MaximumResetRequested();
 }
 

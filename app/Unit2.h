@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "LiveControls.h"
+#include "LiveState.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QUrl>
@@ -15,6 +18,9 @@ class QCustomPlot;
 class TForm1;
 class HidAccess;
 class TUSBFiture;
+class ChartView;
+class SensorSelection;
+class LivePoll;
 
 namespace Ui {
 class TForm3;
@@ -48,9 +54,15 @@ public:
     std::unique_ptr<TUSBFiture> UsbFiture;
     std::unique_ptr<TUSBFiture> UsbBoot;
 
+    // The live parts of the window and the state they share.
+    LiveState State;
+    LiveControls Live;
+    std::unique_ptr<ChartView> Chart_;
+    std::unique_ptr<SensorSelection> Sensors;
+    std::unique_ptr<LivePoll> Poll;
+
     // Program-wide values set at creation.
     uint32_t UpdVersion = 0;
-    int SweepTime = 10;
     QWidget* i_page_back = nullptr;
     QString i_write_bin_compress;
     QString i_write_bin_pressure;
@@ -76,6 +88,10 @@ public slots:
     void sSpeedButton5Click();
     void sSpeedButton10Click();
     void SpeedButton6Click();
+    void DeviceConnected();
+    void DeviceDisconnected();
+    void LoaderConnected();
+    void LoaderDisconnected();
 
 signals:
     // Shift+F12: the version-file window is opened by whoever owns it.
@@ -98,6 +114,8 @@ private:
     void FormCreate(HidAccess& hid);
     void FormClose();
     void SetupChart();
+    void SetupLive();
+    void SetControlGroupsEnabled(bool enabled);
     void SetupStatusBar();
     void SetupLook();
     void RetranslateTexts();

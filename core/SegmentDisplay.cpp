@@ -2,6 +2,7 @@
 #include "SegmentDisplay.h"
 
 #include <QPalette>
+#include <algorithm>
 
 SegmentDisplay::SegmentDisplay(QWidget* parent) : QLCDNumber(parent) {
     setDigitCount(5);
@@ -20,5 +21,7 @@ SegmentDisplay::SegmentDisplay(QWidget* parent) : QLCDNumber(parent) {
 
 void SegmentDisplay::setText(const QString& text) {
     FText = text;
+    // Five digits; a negative maximum takes a sixth place for its minus.
+    setDigitCount(std::max<int>(5, int(text.size())));
     display(text);
 }

@@ -2,6 +2,51 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="ru_RU">
 <context>
+    <name>ChartView</name>
+    <message>
+        <source>Уровень </source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>Макс. </source>
+        <translation>Max.</translation>
+    </message>
+</context>
+<context>
+    <name>LivePoll</name>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Пуск</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Давление</source>
+        <translation>Pressure</translation>
+    </message>
+    <message>
+        <source>Разряжение</source>
+        <translation>Discharge</translation>
+    </message>
+    <message>
+        <source>Компрессия</source>
+        <translation>Compression</translation>
+    </message>
+</context>
+<context>
+    <name>SensorSelection</name>
+    <message>
+        <source>Разряжение</source>
+        <translation>Discharge</translation>
+    </message>
+    <message>
+        <source> бар</source>
+        <translation>  bar</translation>
+    </message>
+</context>
+<context>
     <name>SimulatorWindow</name>
     <message>
         <source>Симулятор прибора</source>
@@ -452,6 +497,22 @@
     <message>
         <source>Версия ПО устройства:</source>
         <translation>Device software version:</translation>
+    </message>
+    <message>
+        <source>Версия ПО устройства: </source>
+        <translation>Device software version:</translation>
+    </message>
+    <message>
+        <source>Устройство подключено</source>
+        <translation>Device connected</translation>
+    </message>
+    <message>
+        <source>Устройство не подключено</source>
+        <translation>Device not connected</translation>
+    </message>
+    <message>
+        <source>Загрузчик</source>
+        <translation>Loader</translation>
     </message>
 </context>
 <context>

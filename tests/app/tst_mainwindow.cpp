@@ -141,7 +141,7 @@ private slots:
 
     void f2ClearsTheCurve() {
         TForm3 form(*FBus);
-        form.SweepTime = 25;
+        form.State.SweepTime = 25;
         QCustomPlot* ch = form.Chart();
         ch->graph(0)->addData(1, 100);
         ch->graph(1)->addData(1, 100);
@@ -149,7 +149,7 @@ private slots:
         ch->xAxis->setRange(30, 40);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.SweepTime = 25; // the first showing took the dialog's value
+        form.State.SweepTime = 25; // the first showing took the dialog's value
         QTest::keyClick(&form, Qt::Key_F2);
         QCOMPARE(ch->graph(0)->dataCount(), 0);
         QCOMPARE(ch->graph(1)->dataCount(), 0);

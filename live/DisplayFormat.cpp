@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DisplayFormat.h"
+
+QString FormatCurrentPressure(int value) {
+    return QStringLiteral("%1").arg(value, 5);
+}
+
+QString FormatMaxPressure(int value) {
+    if (value >= 0)
+        return FormatCurrentPressure(value);
+    return QStringLiteral("-%1").arg(-value, 5);
+}

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "LiveControls.h"
+#include "LiveState.h"
+
+#include <QObject>
+#include <QVector>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class ChartView;
+class SensorSelection;
+class TUSBFiture;
+
+// Where the live poll hands over to the parts that measure and record. Unset hooks do nothing.
+struct LiveHooks {
+    std::function<void()> ClearCompressMeasure;       // reset the compression test
+    std::function<void()> PrepareCylinder;            // the start button pressed in compression mode
+    std::function<void()> CylinderStopped;            // the start button released in compression mode
+    std::function<void()> CompressionBeyondSweep;     // a batch beyond the sweep ends the cylinder
+    std::function<void(uint32_t value)> CompressionSample;
+    std::function<bool()> PressureRecordOpen;         // a pressure recording is open
+    std::function<void(uint32_t value)> PressureSample;
+    std::function<bool()> RecordArmed;                // the record button waits for the start level
+    std::function<void()> RecordButtonClick;          // the record button's own handler
+    std::function<void()> ForgetPlayback;             // drop the pressure log shown for playback
+};
+
+// The two polls of the main window: the live poll (Timer2, 300 ms: displays, sensor and maker in
+// step with the instrument, battery, start trigger) and the chart poll (tim_g, 200 ms, while the
+// curve runs: batches of timed samples onto the chart and on to the recordings), the start button
+// and the three measuring modes.
+class LivePoll : public QObject {
+    Q_OBJECT
+public:
+    enum class Mode { Pressure, Vacuum, Compression };
+    static constexpr int BufferSize = 4800; // up to 600 samples of 8 bytes
+    static constexpr uint8_t MaxValid = 0xF0;
+
+    LivePoll(TUSBFiture& usb, LiveState& state, const LiveControls& controls, ChartView& chart,
+             SensorSelection& sensors, QObject* parent = nullptr);
+
+    LiveHooks Hooks;
+
+    Mode CurrentMode() const;
+    // Captions and title in the current language, keeping the start button's state.
+    void Retranslate();
+    // The battery picture of the title bar: 0..4, or -1 for none.
+    void ShowBattery(int level);
+
+public slots:
+    void Timer2Timer();
+    void tim_gTimer();
+    void GraficRead();
+    void GraficAdd(const uint8_t* buffer, uint32_t size);
+    void Grafic_Pusk();
+    void Grafic_Stop();
+    void sbPuskClick();
+    void btPres();
+    void SpeedButton6Click();
+
+signals:
+    // The signed current pressure, for the sensor-test page; delivered synchronously.
+    void TestPressure(int value);
+
+private:
+    enum PuskPicture { Idle = 2, Running = 3, Waiting = 4 };
+    void SetPuskPicture(PuskPicture picture);
+    void SetModeButtonsEnabled(bool enabled);
+    void ApplyModeTitle();
+
+    TUSBFiture& FUsb;
+    LiveState& FState;
+    const LiveControls& FControls; // the main window fills in the settings dialog once it exists
+    ChartView& FChart;
+    SensorSelection& FSensors;
+    std::array<uint8_t, BufferSize> Buff{};
+    QVector<double> FKeys;   // reused for every batch: no allocation per batch
+    QVector<double> FValues;
+    PuskPicture FPicture = Idle;
+    int FBatteryShown = -1;
+};

@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SensorSelection.h"
+
+#include "ChartView.h"
+#include "FitureFun.h"
+#include "SettingsStore.h"
+#include "ZoomScrollBar.h"
+#include "define.h"
+
+#include <QComboBox>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <cmath>
+#include <qcustomplot.h>
+
+namespace {
+
+QString ViewSection(uint8_t maker, uint32_t range) {
+    return (maker == SenseMakerBosch ? QStringLiteral("sense_bosch_") : QStringLiteral("sense_denso_")) +
+           QString::number(range);
+}
+
+} // namespace
+
+void SetMakerButtons(const LiveControls& controls, uint8_t maker) {
+    if (!controls.SW_BOSCH || !controls.SW_DENSO)
+        return;
+    QRadioButton* bosch = controls.SW_BOSCH;
+    QRadioButton* denso = controls.SW_DENSO;
+    // Exclusive buttons cannot both be cleared; an unknown maker clears both.
+    bosch->setAutoExclusive(false);
+    denso->setAutoExclusive(false);
+    bosch->setChecked(maker == SenseMakerBosch);
+    denso->setChecked(maker == SenseMakerDenso);
+    bosch->setAutoExclusive(true);
+    denso->setAutoExclusive(true);
+}
+
+SensorSelection::SensorSelection(TUSBFiture& usb, LiveState& state, const LiveControls& controls, ChartView& chart,
+                                 QObject* parent)
+    : QObject(parent), FUsb(usb), FState(state), FControls(controls), FChart(chart) {}
+
+bool SensorSelection::BoschChosen() const {
+    return FControls.SW_BOSCH && FControls.SW_BOSCH->isChecked();
+}
+
+bool SensorSelection::DensoChosen() const {
+    return FControls.SW_DENSO && FControls.SW_DENSO->isChecked();
+}
+
+const QVector<uint32_t>* SensorSelection::CurrentTable() const {
+    switch (FState.CurSenseMaker) {
+    case SenseMakerBosch:
+        return &FState.BoschTable;
+    case SenseMakerDenso:
+        return &FState.DensoTable;
+    default:
+        return nullptr;
+    }
+}
+
+uint32_t SensorSelection::GetCurSense() const {
+    const QVector<uint32_t>* table = CurrentTable();
+    const int index = FControls.SenseList->currentIndex();
+    if (!table || index < 0 || index >= table->size())
+        return 0;
+    return table->at(index);
+}
+
+int SensorSelection::FindSenseIndex(uint32_t code) const {
+    const uint32_t maker = SenseMakerOf(code);
+    const QVector<uint32_t>* table = maker == SenseMakerBosch   ? &FState.BoschTable
+                                     : maker == SenseMakerDenso ? &FState.DensoTable
+                                                                : nullptr;
+    return table ? int(table->indexOf(code)) : -1;
+}
+
+void SensorSelection::AddSenseList() {
+    QVector<uint32_t>* table = nullptr;
+    int count = 0;
+    if (BoschChosen()) {
+        table = &FState.BoschTable;
+        count = GetBoschCount(FUsb);
+        table->fill(0, count);
+        GetBoschList(FUsb, table->data(), uint32_t(count) * 4);
+    } else if (DensoChosen()) {
+        table = &FState.DensoTable;
+        count = GetDensoCount(FUsb);
+        table->fill(0, count);
+        GetDensoList(FUsb, table->data(), uint32_t(count) * 4);
+    } else {
+        return;
+    }
+    // The instrument sends its codes little-endian, as they lie in memory here.
+    QComboBox* list = FControls.SenseList;
+    const QSignalBlocker quiet(list);
+    list->clear();
+    list->addItem(tr("Разряжение"));
+    for (int i = 1; i < count; ++i)
+        list->addItem(QString::number(SenseRangeOf(table->at(i))) + tr(" бар"));
+    list->setCurrentIndex(-1);
+}
+
+void SensorSelection::Retranslate() {
+    QComboBox* list = FControls.SenseList;
+    const QVector<uint32_t>* table = BoschChosen() ? &FState.BoschTable : DensoChosen() ? &FState.DensoTable : nullptr;
+    if (!table || list->count() == 0)
+        return;
+    list->setItemText(0, tr("Разряжение"));
+    for (int i = 1; i < list->count() && i < table->size(); ++i)
+        list->setItemText(i, QString::number(SenseRangeOf(table->at(i))) + tr(" бар"));
+}
+
+void SensorSelection::SenselistClouseUp() {
+    if (FControls.SenseList->hasFocus())
+        FControls.page_control->setFocus();
+    const uint16_t range = uint16_t(SenseRangeOf(GetCurSense()));
+    const int top = range + range * 20 / 100;
+    QCustomPlot* ch = FChart.Chart();
+    ch->yAxis->setRange(0, top);
+    FState.CurSenseRange = range;
+
+    bool loaded = false;
+    if (FState.CurSenseMaker == SenseMakerBosch || FState.CurSenseMaker == SenseMakerDenso) {
+        SensorView view;
+        if (LoadSensorView(ViewSection(FState.CurSenseMaker, range), view)) {
+            loaded = true;
+            ZoomScrollBar* bar = FChart.VerticalBar();
+            bar->setMaximum(view.VertMax);
+            bar->setPageSize(view.VertPageSize);
+            bar->setPosition(view.VertPosition);
+            FControls.SE_Range->setValue(view.StartLevel);
+        }
+    }
+    ZoomScrollBar* bar = FChart.VerticalBar();
+    if (range == FState.PrevSenseRange) {
+        FChart.sb_vertPositionChanged(bar->Position());
+    } else if (!loaded) {
+        bar->setMaximum(top);
+        bar->setPageSize(top);
+    }
+    FState.PrevSenseRange = range;
+
+    FState.SenseListTag = 1;
+    FState.SensePollEnabled = true;
+    // The instrument's own use of 105 for this entry is its matter; the next poll resets it to 0.
+    SetPressureMax(FUsb, FControls.SenseList->currentIndex() == 2 ? 105 : 0);
+
+    FControls.SE_Range->setValue(int(std::lround(FChart.StartLevel)));
+    FChart.DrawLevelLine(ChartView::StartLine, FChart.StartLevel);
+    ch->replot();
+}
+
+void SensorSelection::SenseListDropDown() {
+    const int selected = FControls.SenseList->currentIndex();
+    AddSenseList();
+    FControls.SenseList->setCurrentIndex(selected);
+    FState.SensePollEnabled = false;
+}
+
+void SensorSelection::SetSenserFromValue(uint32_t AValue) {
+    SetMakerButtons(FControls, uint8_t(SenseMakerOf(AValue)));
+    AddSenseList();
+    const int index = FindSenseIndex(AValue);
+    if (index < 0)
+        return;
+    FControls.SenseList->setCurrentIndex(index);
+    SenselistClouseUp();
+}
+
+void SensorSelection::sb_save_senseClick() {
+    const uint32_t range = SenseRangeOf(GetCurSense());
+    const ZoomScrollBar* bar = FChart.VerticalBar();
+    const SensorView view{bar->Maximum(), bar->PageSize(), bar->Position(), FControls.SE_Range->value()};
+    if (BoschChosen())
+        SaveSensorView(ViewSection(SenseMakerBosch, range), view);
+    else if (DensoChosen())
+        SaveSensorView(ViewSection(SenseMakerDenso, range), view);
+}

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "LiveControls.h"
+#include "LiveState.h"
+
+#include <QObject>
+#include <cstdint>
+
+class ChartView;
+class TUSBFiture;
+
+// The sensor list of the tool bar: filled from the instrument's table of the chosen maker (entry 0
+// the vacuum sensor, the others by range), kept in step with the instrument and the chart. Choosing
+// a sensor scales the pressure axis to its range, loads the view saved for it and has the poll tell
+// the instrument.
+class SensorSelection : public QObject {
+    Q_OBJECT
+public:
+    SensorSelection(TUSBFiture& usb, LiveState& state, const LiveControls& controls, ChartView& chart,
+                    QObject* parent = nullptr);
+
+    // The code of the selected entry in the table of the instrument's maker; 0 for no selection, an
+    // index outside the table or an unknown maker.
+    uint32_t GetCurSense() const;
+    // Index of a code in the table of its maker, the first match; -1 when not there.
+    int FindSenseIndex(uint32_t code) const;
+
+public slots:
+    void AddSenseList();
+    void SenselistClouseUp();
+    void SenseListDropDown();
+    void SetSenserFromValue(uint32_t AValue);
+    void sb_save_senseClick();
+    // Re-reads the list texts in the current language.
+    void Retranslate();
+
+private:
+    const QVector<uint32_t>* CurrentTable() const;
+    bool BoschChosen() const;
+    bool DensoChosen() const;
+
+    TUSBFiture& FUsb;
+    LiveState& FState;
+    const LiveControls& FControls; // the main window fills in the settings dialog once it exists
+    ChartView& FChart;
+};
+
+// Sets the maker radio buttons of the settings dialog: BOSCH for 1, DENSO for 2, neither otherwise.
+void SetMakerButtons(const LiveControls& controls, uint8_t maker);
