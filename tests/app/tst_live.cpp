@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 #include <qcustomplot.h>
@@ -393,6 +394,40 @@ private slots:
         form.findChild<QAction*>("miRus")->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         QCOMPARE(form.StatusPanelText(0), QStringLiteral("Устройство подключено"));
+    }
+
+    void settingsOkAppliesSweepAndMaker() {
+        FBus->WithInstrument([](SimInstrument& sim) {
+            sim.SetSignal(SimInstrument::Signal::Constant);
+            sim.SetConstantPressure(50);
+        });
+        FBus->PlugInstrument();
+        TForm3& form = Start();
+        form.findChild<QToolButton*>("sbPres")->click();
+        form.findChild<QToolButton*>("sbPusk")->click();
+        FClock.Advance(50);
+        form.Poll->Timer2Timer();
+        QVERIFY(form.State.i_pusk_lock);
+        form.Chart()->graph(1)->addData(1, 1);
+
+        TForm1* settings = form.SettingsDialog();
+        QTimer::singleShot(0, settings, [settings] {
+            settings->seXTime->setValue(25);
+            settings->SW_DENSO->setChecked(true);
+            settings->Button1->click();
+        });
+        form.findChild<QAction*>("N2")->trigger();
+        // A new sweep stops the running curve and rescales the time axis; the series are emptied.
+        QVERIFY(!form.State.i_pusk_lock);
+        QCOMPARE(form.State.SweepTime, 25);
+        QCOMPARE(form.Chart()->xAxis->range().upper, 25.0);
+        QCOMPARE(form.Chart()->graph(1)->dataCount(), 0);
+        // The list now shows the DENSO table, and the next poll sends the maker.
+        QCOMPARE(form.findChild<QComboBox*>("SenseList")->itemText(2), QStringLiteral("1800 бар"));
+        FBus->ClearTraffic();
+        form.Poll->Timer2Timer();
+        QVERIFY(Sent(*FBus).contains("3/6:2"));
+        QCOMPARE(settings->Tag, 0);
     }
 
     void emptyBatteryBlinks() {
