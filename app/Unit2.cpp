@@ -520,6 +520,5 @@ void TForm3::sSpeedButton10Click() {
 
 void TForm3::SpeedButton6Click() {
     Poll->SpeedButton6Click();
-    emit MaximumResetRequested();
 }
 

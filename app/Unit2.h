@@ -96,8 +96,6 @@ public slots:
 signals:
     // Shift+F12: the version-file window is opened by whoever owns it.
     void SystemWindowRequested();
-    // The held maximum is to be reset (SpeedButton6, Esc).
-    void MaximumResetRequested();
     // The language was switched from the menu; the settings are written at once by the owner.
     void LanguageSwitched();
     // The main window has been painted for the first time.

@@ -20,6 +20,9 @@ SegmentDisplay::SegmentDisplay(QWidget* parent) : QLCDNumber(parent) {
 }
 
 void SegmentDisplay::setText(const QString& text) {
+    // The poll writes every 300 ms; an unchanged text needs no repaint.
+    if (text == FText && !FText.isEmpty())
+        return;
     FText = text;
     // Five digits; a negative maximum takes a sixth place for its minus.
     setDigitCount(std::max<int>(5, int(text.size())));

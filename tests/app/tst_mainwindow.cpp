@@ -118,6 +118,7 @@ private slots:
         QFETCH(int, systemWindow);
         QFETCH(int, maxReset);
         QFETCH(int, help);
+        FBus->PlugInstrument();
         TForm3 form(*FBus);
         QList<QUrl> opened;
         form.OpenUrl = [&opened](const QUrl& url) {
@@ -127,13 +128,18 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QSignalSpy system(&form, &TForm3::SystemWindowRequested);
-        QSignalSpy reset(&form, &TForm3::MaximumResetRequested);
+        FBus->ClearTraffic();
         // The form sees the key first, wherever the focus is.
         auto* level = form.findChild<QSpinBox*>("SE_Range");
         level->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(system.count(), systemWindow);
-        QCOMPARE(reset.count(), maxReset);
+        // Esc resets the instrument's held maximum: SetPressureMax(0).
+        int resets = 0;
+        for (const SimulatedBus::TrafficEntry& t : FBus->Traffic())
+            if (t.direction == SimulatedBus::TrafficEntry::Out && t.report.startsWith(QByteArray::fromHex("0055030200")))
+                ++resets;
+        QCOMPARE(resets, maxReset);
         QCOMPARE(opened.size(), help);
         if (help)
             QVERIFY(opened.first().toLocalFile().endsWith("help/vardo_vx_1.htm"));
