@@ -183,17 +183,25 @@ void TForm3::SetupLook() {
 
     // Style sheets only where the palette cannot say it: a style sheet on the application would
     // re-style every widget of every window and slow the start noticeably.
-    ui->MainMenu1->setStyleSheet(QStringLiteral(
-        "QMenuBar { background: #1e293b; color: #e2e8f0; padding: 2px; }"
-        "QMenuBar::item { padding: 4px 12px; border-radius: 4px; background: transparent; }"
-        "QMenuBar::item:selected { background: #334155; }"));
-    ui->sToolBar2->setStyleSheet(QStringLiteral(
-        "QToolBar { background: #e2e8f0; border-bottom: 1px solid #cbd5e1; spacing: 4px; padding: 3px; }"));
-    ui->sPanel2->setStyleSheet(QStringLiteral(
-        "QFrame#sPanel2 { background: #e2e8f0; border-left: 1px solid #cbd5e1; }"
-        "QToolButton { padding: 3px 6px; border: 1px solid transparent; border-radius: 6px; min-height: 26px; }"
-        "QToolButton:hover { background: #f8fafc; border-color: #cbd5e1; }"
-        "QToolButton:checked { background: #dbeafe; border-color: #2563eb; }"));
+    // Colours through palettes: a style sheet would re-style every control below it and cost the start
+    // more than the rest of the look together.
+    QPalette dark = ui->MainMenu1->palette();
+    dark.setColor(QPalette::Window, QColor(0x1e, 0x29, 0x3b));
+    dark.setColor(QPalette::Button, QColor(0x1e, 0x29, 0x3b));
+    dark.setColor(QPalette::WindowText, QColor(0xe2, 0xe8, 0xf0));
+    dark.setColor(QPalette::ButtonText, QColor(0xe2, 0xe8, 0xf0));
+    dark.setColor(QPalette::Highlight, QColor(0x33, 0x41, 0x55));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    ui->MainMenu1->setPalette(dark);
+    ui->MainMenu1->setAutoFillBackground(true);
+    for (QWidget* band : {static_cast<QWidget*>(ui->sToolBar2), static_cast<QWidget*>(ui->sPanel2)}) {
+        QPalette pal = band->palette();
+        pal.setColor(QPalette::Window, QColor(0xe2, 0xe8, 0xf0));
+        band->setPalette(pal);
+        band->setAutoFillBackground(true);
+    }
+    for (QToolButton* button : ui->sPanel2->findChildren<QToolButton*>())
+        button->setAutoRaise(true);
     for (QGroupBox* box : findChildren<QGroupBox*>()) {
         QFont bold = box->font();
         bold.setBold(true);

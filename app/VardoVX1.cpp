@@ -20,6 +20,8 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <exception>
 #include <memory>
 
@@ -56,8 +58,9 @@ int RunVardoVX1(int argc, char** argv) {
     QCommandLineOption simulate(QStringLiteral("simulate"),
                                 QStringLiteral("Run on the built-in simulated instrument instead of the USB."));
     parser.addOption(simulate);
-    QCommandLineOption quitWhenShown(QStringLiteral("quit-when-shown"),
-                                     QStringLiteral("End as soon as the main window has been painted."));
+    QCommandLineOption quitWhenShown(
+        QStringLiteral("quit-when-shown"),
+        QStringLiteral("Print the monotonic clock when the main window has been painted, then end."));
     quitWhenShown.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(quitWhenShown);
     parser.process(app);
@@ -97,8 +100,17 @@ int RunVardoVX1(int argc, char** argv) {
         splash.close();
 
         TForm3& form3 = windows.Form3();
-        if (parser.isSet(quitWhenShown))
+        if (parser.isSet(quitWhenShown)) {
+            // The start-up benchmark reads when the window was up, so that ending the program is not
+            // counted as starting it.
+            QObject::connect(&form3, &TForm3::FirstPainted, &app, [] {
+                timespec now{};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                std::printf("painted %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+                std::fflush(stdout);
+            });
             QObject::connect(&form3, &TForm3::FirstPainted, &app, &QApplication::quit, Qt::QueuedConnection);
+        }
         form3.show();
         std::unique_ptr<SimulatorWindow> simulator;
         if (bus) {

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A main window holding one chart and nothing else; ends after its first paint, like the program
-// does with --quit-when-shown.
+// A main window holding one chart and nothing else; prints the monotonic clock at its first paint and
+// ends, like the program does with --quit-when-shown.
 #include <QApplication>
 #include <QMainWindow>
 #include <QTimer>
+#include <cstdio>
+#include <ctime>
 #include <qcustomplot.h>
 
 namespace {
@@ -23,6 +25,10 @@ protected:
         const bool result = QMainWindow::event(e);
         if ((e->type() == QEvent::UpdateRequest || e->type() == QEvent::Paint) && !FPainted && isVisible()) {
             FPainted = true;
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("painted %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            std::fflush(stdout);
             QTimer::singleShot(0, qApp, &QApplication::quit);
         }
         return result;

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Time from process start to the main window painted, for the program and for a bare window with
-// one chart. The program runs from a copy in a temporary folder so its data folders are its own; the
+// Time from process start to the main window painted (the program reports the moment of its first
+// paint), for the program and for a bare window with one chart. The program runs from a copy in a temporary folder so its data folders are its own; the
 // first, untimed run creates them, as any first start would.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,12 +30,23 @@ QProcessEnvironment Environment() {
     return env;
 }
 
-bool RunOnce(const QString& exe, const QStringList& args) {
+// Runs the program and returns the seconds from just before it was started to its first paint, as
+// it reports on its standard output, or a negative value when it did not start and end cleanly.
+double RunOnce(const QString& exe, const QStringList& args) {
     QProcess process;
     process.setProcessEnvironment(Environment());
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
     process.start(exe, args);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return -1;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("painted ")) {
+            const long long painted = line.mid(8).toLongLong();
+            return (painted - (static_cast<long long>(start.tv_sec) * 1000000000LL + start.tv_nsec)) / 1e9;
+        }
+    }
+    return -1;
 }
 
 double Median(std::vector<double> v) {
@@ -52,20 +63,15 @@ void BM_StartupAgainstBareWindow(benchmark::State& state) {
     const QString bare = QStringLiteral(VX_BARE_WINDOW);
     const QStringList vxArgs{"--quit-when-shown"};
     // Warm-up: page cache, and the program's first start creating its folders.
-    if (!RunOnce(bare, {}) || !RunOnce(vx, vxArgs)) {
+    if (RunOnce(bare, {}) < 0 || RunOnce(vx, vxArgs) < 0) {
         state.SkipWithError("a program did not start and end cleanly");
         return;
     }
     std::vector<double> bareSeconds, vxSeconds, ratios;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        const bool bareOk = RunOnce(bare, {});
-        const double b = timer.nsecsElapsed() / 1e9;
-        timer.restart();
-        const bool vxOk = RunOnce(vx, vxArgs);
-        const double v = timer.nsecsElapsed() / 1e9;
-        if (!bareOk || !vxOk) {
+        const double b = RunOnce(bare, {});
+        const double v = RunOnce(vx, vxArgs);
+        if (b <= 0 || v <= 0) {
             state.SkipWithError("a program did not start and end cleanly");
             return;
         }
