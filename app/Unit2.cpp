@@ -274,12 +274,12 @@ void TForm3::SetSettingsDialog(TForm1* form1) {
         Poll->Grafic_Stop();
         State.SweepTime = seconds;
         ui->CH->xAxis->setRange(0, State.SweepTime);
-        ui->CH->replot();
+        ui->CH->replot(QCustomPlot::rpQueuedReplot);
     });
     connect(form1, &TForm1::ClearChartSeries, this, [this] {
         Chart_->ClearSeries(ChartView::Curve);
         Chart_->ClearSeries(ChartView::Companion);
-        ui->CH->replot();
+        ui->CH->replot(QCustomPlot::rpQueuedReplot);
     });
     connect(form1, &TForm1::RebuildSensorList, this, [this] {
         if (UsbFiture->Connectet())
@@ -331,7 +331,7 @@ void TForm3::SetupLive() {
             return;
         Chart_->StartLevel = value;
         Chart_->DrawLevelLine(ChartView::StartLine, value);
-        ui->CH->replot();
+        ui->CH->replot(QCustomPlot::rpQueuedReplot);
     });
 }
 
@@ -372,7 +372,7 @@ void TForm3::FormShow() {
     i_write_bin_compress = MakeProgramFolder(QStringLiteral("files/write/compress/"));
     i_write_bin_pressure = MakeProgramFolder(QStringLiteral("files/write/pressure/"));
     Chart_->ResetHorizScroll();
-    ui->CH->replot();
+    ui->CH->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TForm3::closeEvent(QCloseEvent* event) {
@@ -439,7 +439,7 @@ void TForm3::ClearChart() {
     Chart_->ClearSeries(ChartView::Curve);
     Chart_->ClearSeries(ChartView::Companion);
     ui->CH->xAxis->setRange(0, State.SweepTime);
-    ui->CH->replot();
+    ui->CH->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TForm3::N2Click() {

@@ -83,7 +83,7 @@ void TForm3::DeviceConnected() {
         control->setEnabled(State.i_at_flach_state);
     ui->mnTestFull->setEnabled(State.i_at_flach_state);
     ui->mnTestShort->setEnabled(State.i_at_flach_state);
-    ui->CH->replot();
+    ui->CH->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TForm3::DeviceDisconnected() {

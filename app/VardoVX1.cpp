@@ -72,6 +72,8 @@ int RunVardoVX1(int argc, char** argv) {
 
     ApplyLook(app);
     LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::SystemLanguage());
+    // No window exists yet to retranslate: the windows made next take their texts in this language.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 
     // The instrument is reached through the system's HID devices, or through the simulated bus, which
     // comes with a small window to plug, unplug and drive the simulated instrument.

@@ -24,6 +24,10 @@ int LanguageDispatcher::SystemLanguage() {
 void LanguageDispatcher::SetActiveLanguage(int language) {
     if (language != Russian && language != English)
         language = SystemLanguage();
+    // Every switch makes each window translate all its texts again; a switch to the language in use
+    // would only cost that.
+    if (FApplied && language == FActive)
+        return;
     if (language == English) {
         if (FQtRussianLoaded)
             QCoreApplication::removeTranslator(&FQtRussian);
@@ -36,5 +40,6 @@ void LanguageDispatcher::SetActiveLanguage(int language) {
             QCoreApplication::installTranslator(&FQtRussian);
     }
     FActive = language;
+    FApplied = true;
     emit LanguageChanged(language);
 }

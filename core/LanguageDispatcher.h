@@ -27,6 +27,7 @@ signals:
 private:
     LanguageDispatcher();
     int FActive = Russian;
+    bool FApplied = false; // a language has been put in place
     bool FEnglishLoaded = false;
     bool FQtRussianLoaded = false;
     QTranslator FEnglish;

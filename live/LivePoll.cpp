@@ -299,7 +299,7 @@ void LivePoll::btPres() {
     }
     ApplyModeTitle();
     FChart.DrawLevelLine(ChartView::StartLine, FControls.SE_Range->value());
-    FChart.Chart()->replot();
+    FChart.Chart()->replot(QCustomPlot::rpQueuedReplot);
     const bool compression = CurrentMode() == Mode::Compression;
     FControls.panelCompres->setVisible(compression);
     FControls.pIspList->setVisible(compression);

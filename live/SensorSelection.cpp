@@ -148,7 +148,7 @@ void SensorSelection::SenselistClouseUp() {
 
     FControls.SE_Range->setValue(int(std::lround(FChart.StartLevel)));
     FChart.DrawLevelLine(ChartView::StartLine, FChart.StartLevel);
-    ch->replot();
+    ch->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void SensorSelection::SenseListDropDown() {
