@@ -44,6 +44,9 @@ void ApplyLook(QApplication& app) {
 } // namespace
 
 int RunVardoVX1(int argc, char** argv) {
+    // The menu bar carries the battery picture and belongs to the window, also on desktops that
+    // would move it into a global menu.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     VardoApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VardoVX1"));
     QApplication::setOrganizationName(QStringLiteral("Vardo"));
