@@ -121,7 +121,6 @@ void TForm3::FormCreate(HidAccess& hid) {
     connect(ui->sSpeedButton5, &QToolButton::clicked, this, &TForm3::sSpeedButton5Click);
     connect(ui->sSpeedButton10, &QToolButton::clicked, this, &TForm3::sSpeedButton10Click);
     connect(ui->SpeedButton6, &QToolButton::clicked, this, &TForm3::SpeedButton6Click);
-    ui->SpeedButton6->setEnabled(true);
 
     auto* languages = new QActionGroup(this);
     languages->addAction(ui->miRus);
