@@ -1,21 +1,47 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SegmentDisplay.h"
 
-#include <QPalette>
+#include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
-SegmentDisplay::SegmentDisplay(QWidget* parent) : QLCDNumber(parent) {
-    setDigitCount(5);
-    setSegmentStyle(QLCDNumber::Flat);
-    setFrameShape(QFrame::StyledPanel);
-    setFrameShadow(QFrame::Sunken);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0x10, 0x16, 0x12));
-    pal.setColor(QPalette::WindowText, QColor(0x4a, 0xff, 0x7a));
-    pal.setColor(QPalette::Light, QColor(0x4a, 0xff, 0x7a));
-    pal.setColor(QPalette::Dark, QColor(0x1d, 0x3a, 0x26));
-    setPalette(pal);
+namespace {
+
+constexpr int MinimumPlaces = 5;
+
+// Segments a..g as bits 0..6: a top, b upper right, c lower right, d bottom, e lower left,
+// f upper left, g middle.
+uint8_t SegmentsOf(QChar c) {
+    static const uint8_t digits[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        return digits[c.unicode() - '0'];
+    if (c == QLatin1Char('-'))
+        return 0x40;
+    return 0;
+}
+
+// One segment as a six-cornered bar between two points, thickness t.
+QPainterPath Bar(QPointF from, QPointF to, qreal t) {
+    const QPointF along = (to - from) / std::max<qreal>(1e-6, std::hypot(to.x() - from.x(), to.y() - from.y()));
+    const QPointF across(-along.y(), along.x());
+    const qreal h = t / 2;
+    QPainterPath path;
+    path.moveTo(from);
+    path.lineTo(from + along * h + across * h);
+    path.lineTo(to - along * h + across * h);
+    path.lineTo(to);
+    path.lineTo(to - along * h - across * h);
+    path.lineTo(from + along * h - across * h);
+    path.closeSubpath();
+    return path;
+}
+
+} // namespace
+
+SegmentDisplay::SegmentDisplay(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setText(QStringLiteral("-----"));
 }
 
@@ -24,7 +50,52 @@ void SegmentDisplay::setText(const QString& text) {
     if (text == FText && !FText.isEmpty())
         return;
     FText = text;
-    // Five digits; a negative maximum takes a sixth place for its minus.
-    setDigitCount(std::max<int>(5, int(text.size())));
-    display(text);
+    update();
+}
+
+QSize SegmentDisplay::sizeHint() const {
+    return {230, 70};
+}
+
+QSize SegmentDisplay::minimumSizeHint() const {
+    return {120, 40};
+}
+
+void SegmentDisplay::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), QColor(0x10, 0x16, 0x12));
+
+    const int places = std::max<int>(MinimumPlaces, int(FText.size()));
+    // Right-aligned like the instrument: a short text fills the last places.
+    const QString shown = QString(places - FText.size(), QLatin1Char(' ')) + FText;
+    const QRectF area = QRectF(rect()).adjusted(10, 8, -10, -8);
+    const qreal cell = area.width() / places;
+    const qreal height = area.height();
+    const qreal width = std::min(cell * 0.72, height * 0.55);
+    const qreal t = std::max<qreal>(2.0, width * 0.16);
+    const QColor lit(0x4a, 0xff, 0x7a);
+    const QColor unlit(0x1d, 0x33, 0x24);
+
+    for (int i = 0; i < places; ++i) {
+        const uint8_t on = SegmentsOf(shown.at(i));
+        const qreal left = area.left() + i * cell + (cell - width) / 2;
+        const qreal top = area.top();
+        const qreal g = t * 0.35; // gap between segment ends
+        const QPointF tl(left, top), tr(left + width, top);
+        const QPointF ml(left, top + height / 2), mr(left + width, top + height / 2);
+        const QPointF bl(left, top + height), br(left + width, top + height);
+        const QPointF dx(g, 0), dy(0, g);
+        const QPainterPath segments[7] = {
+            Bar(tl + dx, tr - dx, t), Bar(tr + dy, mr - dy, t), Bar(mr + dy, br - dy, t), Bar(bl + dx, br - dx, t),
+            Bar(ml + dy, bl - dy, t), Bar(tl + dy, ml - dy, t), Bar(ml + dx, mr - dx, t)};
+        // A slight slant, as LED digits have.
+        painter.save();
+        painter.translate(left + width / 2, top + height / 2);
+        painter.shear(-0.08, 0);
+        painter.translate(-(left + width / 2), -(top + height / 2));
+        for (int s = 0; s < 7; ++s)
+            painter.fillPath(segments[s], (on >> s) & 1 ? lit : unlit);
+        painter.restore();
+    }
 }
