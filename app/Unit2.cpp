@@ -2,6 +2,7 @@
 #include "Unit2.h"
 
 #include "ChartView.h"
+#include "DisplayFormat.h"
 #include "LanguageDispatcher.h"
 #include "LivePoll.h"
 #include "SenseComboBox.h"
@@ -73,8 +74,8 @@ void TForm3::FormCreate(HidAccess& hid) {
     UpdVersion = ReadUpdVersion();
     setWindowTitle(QStringLiteral("VX ") + VersionToStr(ProgramVersion));
 
-    ui->CurentPres->setText(QStringLiteral("-----"));
-    ui->MaxPres->setText(QStringLiteral("-----"));
+    ui->CurentPres->setText(DisplayNotMeasured);
+    ui->MaxPres->setText(DisplayNotMeasured);
 
     // The sensor list sits in the tool bar beside its save button.
     auto* sPanel13 = new QWidget(this);
@@ -275,11 +276,7 @@ void TForm3::SetSettingsDialog(TForm1* form1) {
         ui->CH->xAxis->setRange(0, State.SweepTime);
         ui->CH->replot(QCustomPlot::rpQueuedReplot);
     });
-    connect(form1, &TForm1::ClearChartSeries, this, [this] {
-        Chart_->ClearSeries(ChartView::Curve);
-        Chart_->ClearSeries(ChartView::Companion);
-        ui->CH->replot(QCustomPlot::rpQueuedReplot);
-    });
+    connect(form1, &TForm1::ClearChartSeries, this, &TForm3::ClearCurve);
     connect(form1, &TForm1::RebuildSensorList, this, [this] {
         if (UsbFiture->Connectet())
             Sensors->AddSenseList();
@@ -435,9 +432,13 @@ bool TForm3::FormKeyDown(QKeyEvent* event) {
 }
 
 void TForm3::ClearChart() {
+    ui->CH->xAxis->setRange(0, State.SweepTime);
+    ClearCurve();
+}
+
+void TForm3::ClearCurve() {
     Chart_->ClearSeries(ChartView::Curve);
     Chart_->ClearSeries(ChartView::Companion);
-    ui->CH->xAxis->setRange(0, State.SweepTime);
     ui->CH->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -477,10 +478,10 @@ void TForm3::siLang1ChangeLanguage() {
     ui->retranslateUi(this);
     RetranslateTexts();
     Poll->Retranslate();
+    // The list texts in the new language; the connect handler below reads the tables afresh anyway.
+    Sensors->Retranslate();
     // The handlers of the two transports write the status texts; running them again writes them in
     // the new language.
-    if (UsbFiture->Connectet())
-        Sensors->AddSenseList();
     if (FShown) {
         UsbFiture->UsbOpen();
         UsbBoot->UsbOpen();

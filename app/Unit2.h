@@ -38,7 +38,6 @@ public:
     void SetSettingsDialog(TForm1* form1);
     TForm1* SettingsDialog() const { return Form1; }
 
-    Ui::TForm3& Controls() { return *ui; }
     QCustomPlot* Chart() const;
 
     // Text of status bar panel 0..2.
@@ -118,6 +117,7 @@ private:
     void SetupLook();
     void RetranslateTexts();
     void ClearChart();
+    void ClearCurve();
     static QString DemoPicturePath();
 
     Ui::TForm3* ui;

@@ -48,8 +48,6 @@ public:
     // Sends Size bulk bytes, 64 per feature report, without a marker; a size of 0 still sends once.
     bool SetData(const void* InBuff, uint32_t Size);
 
-    HidAccess& Hid() const { return FHid; }
-
     bool usb_Connectet = false;
     const uint16_t usb_VID;
     const uint16_t usb_PID;

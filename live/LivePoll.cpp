@@ -201,28 +201,30 @@ void LivePoll::SetModeButtonsEnabled(bool enabled) {
 void LivePoll::Grafic_Pusk() {
     if (FState.i_pusk_lock)
         return;
-    FControls.SenseList->setEnabled(false);
     FChart.ClearSeries(ChartView::Curve);
-    SetGraficRun(FUsb, 1);
-    FControls.tim_g->start();
-    SetPuskPicture(Running);
-    FControls.sbPusk->setText(tr("Стоп"));
-    FState.i_pusk_lock = true;
-    FChart.HorizontalBar()->setVisible(false);
-    SetModeButtonsEnabled(false);
+    SetCurveRunning(true);
 }
 
 void LivePoll::Grafic_Stop() {
     if (!FState.i_pusk_lock)
         return;
-    FControls.SenseList->setEnabled(true);
-    SetGraficRun(FUsb, 0);
-    FControls.tim_g->stop();
-    SetPuskPicture(Idle);
-    FControls.sbPusk->setText(tr("Пуск"));
-    FState.i_pusk_lock = false;
-    FChart.HorizontalBar()->setVisible(true);
-    SetModeButtonsEnabled(true);
+    SetCurveRunning(false);
+}
+
+// The instrument collects samples and the chart poll fetches them while the curve runs; the sensor,
+// the mode and the time bar stay as they are meanwhile.
+void LivePoll::SetCurveRunning(bool running) {
+    FControls.SenseList->setEnabled(!running);
+    SetGraficRun(FUsb, running ? 1 : 0);
+    if (running)
+        FControls.tim_g->start();
+    else
+        FControls.tim_g->stop();
+    SetPuskPicture(running ? Running : Idle);
+    FControls.sbPusk->setText(running ? tr("Стоп") : tr("Пуск"));
+    FState.i_pusk_lock = running;
+    FChart.HorizontalBar()->setVisible(!running);
+    SetModeButtonsEnabled(!running);
 }
 
 void LivePoll::sbPuskClick() {

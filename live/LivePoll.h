@@ -69,6 +69,7 @@ private:
     enum PuskPicture { Idle = 2, Running = 3, Waiting = 4 };
     void SetPuskPicture(PuskPicture picture);
     void SetModeButtonsEnabled(bool enabled);
+    void SetCurveRunning(bool running);
     void ApplyModeTitle();
 
     TUSBFiture& FUsb;

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <algorithm>
 #include <cmath>
 #include <qcustomplot.h>
 
@@ -95,20 +96,22 @@ void SensorSelection::AddSenseList() {
     QComboBox* list = FControls.SenseList;
     const QSignalBlocker quiet(list);
     list->clear();
-    list->addItem(tr("Разряжение"));
-    for (int i = 1; i < count; ++i)
-        list->addItem(QString::number(SenseRangeOf(table->at(i))) + tr(" бар"));
+    for (int i = 0; i < std::max(count, 1); ++i)
+        list->addItem(EntryText(*table, i));
     list->setCurrentIndex(-1);
+}
+
+QString SensorSelection::EntryText(const QVector<uint32_t>& table, int index) {
+    return index == 0 ? tr("Разряжение") : QString::number(SenseRangeOf(table.at(index))) + tr(" бар");
 }
 
 void SensorSelection::Retranslate() {
     QComboBox* list = FControls.SenseList;
     const QVector<uint32_t>* table = BoschChosen() ? &FState.BoschTable : DensoChosen() ? &FState.DensoTable : nullptr;
-    if (!table || list->count() == 0)
+    if (!table)
         return;
-    list->setItemText(0, tr("Разряжение"));
-    for (int i = 1; i < list->count() && i < table->size(); ++i)
-        list->setItemText(i, QString::number(SenseRangeOf(table->at(i))) + tr(" бар"));
+    for (int i = 0; i < list->count() && (i == 0 || i < table->size()); ++i)
+        list->setItemText(i, EntryText(*table, i));
 }
 
 void SensorSelection::SenselistClouseUp() {

@@ -32,11 +32,13 @@ public slots:
     void SenseListDropDown();
     void SetSenserFromValue(uint32_t AValue);
     void sb_save_senseClick();
-    // Re-reads the list texts in the current language.
+    // Writes the list texts again in the current language, without asking the instrument.
     void Retranslate();
 
 private:
     const QVector<uint32_t>* CurrentTable() const;
+    // Entry 0 is the vacuum measurement, the others a sensor by its range.
+    static QString EntryText(const QVector<uint32_t>& table, int index);
     bool BoschChosen() const;
     bool DensoChosen() const;
 
