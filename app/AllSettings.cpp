@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AllSettings.h"
+#include "app/AllSettings.h"
 
-#include "LanguageDispatcher.h"
-#include "ProgramFolder.h"
-#include "SettingsStore.h"
-#include "Unit1.h"
+#include "core/LanguageDispatcher.h"
+#include "core/ProgramFolder.h"
+#include "core/SettingsStore.h"
+#include "app/Unit1.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProgramWindows.h"
+#include "app/ProgramWindows.h"
 
-#include "AllSettings.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "app/AllSettings.h"
+#include "app/Unit1.h"
+#include "app/Unit2.h"
 
 ProgramWindows::ProgramWindows(HidAccess& hid, const std::function<void(int)>& progress) {
     auto step = [&progress](int n) {

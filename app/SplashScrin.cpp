@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SplashScrin.h"
+#include "app/SplashScrin.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "LiveControls.h"
-#include "LiveState.h"
+#include "live/LiveControls.h"
+#include "live/LiveState.h"
 
 #include <QMainWindow>
 #include <QPointer>

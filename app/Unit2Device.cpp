@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's answers to the instrument coming and going: status texts, the controls that need
 // the instrument, and what is read from it when it connects.
-#include "ChartView.h"
-#include "FitureFun.h"
-#include "LivePoll.h"
-#include "SegmentDisplay.h"
-#include "SensorSelection.h"
-#include "USBFiture.h"
-#include "Unit2.h"
-#include "define.h"
-#include "DisplayFormat.h"
+#include "live/ChartView.h"
+#include "device/FitureFun.h"
+#include "live/LivePoll.h"
+#include "widgets/SegmentDisplay.h"
+#include "live/SensorSelection.h"
+#include "device/USBFiture.h"
+#include "app/Unit2.h"
+#include "device/define.h"
+#include "live/DisplayFormat.h"
 #include "ui_Unit2.h"
 
 #include <QComboBox>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "VardoApplication.h"
+#include "app/VardoApplication.h"
 
 #include <QMessageBox>
 #include <exception>

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "VardoVX1.h"
+#include "app/VardoVX1.h"
 
-#include "LanguageDispatcher.h"
-#include "ProgramWindows.h"
-#include "HidrawAccess.h"
-#include "SimulatedBus.h"
-#include "SimulatorWindow.h"
-#include "SingleInstance.h"
-#include "SplashScrin.h"
-#include "SvgIcon.h"
-#include "Unit2.h"
-#include "VardoApplication.h"
-#include "define.h"
+#include "core/LanguageDispatcher.h"
+#include "app/ProgramWindows.h"
+#include "device/HidrawAccess.h"
+#include "simulator/SimulatedBus.h"
+#include "simulator/window/SimulatorWindow.h"
+#include "app/SingleInstance.h"
+#include "app/SplashScrin.h"
+#include "widgets/SvgIcon.h"
+#include "app/Unit2.h"
+#include "app/VardoApplication.h"
+#include "device/define.h"
 
 #include <QCommandLineParser>
 #include <QPalette>

@@ -2,9 +2,9 @@
 // What the transport adds to a USB transfer: one command exchange through TUSBFiture and the
 // simulated instrument (which answers at once, so the figure is the program's side plus the
 // simulator's), and copying an 8 MiB log out of the instrument in 64-byte blocks.
-#include "FitureFun.h"
-#include "SimulatedBus.h"
-#include "define.h"
+#include "device/FitureFun.h"
+#include "simulator/SimulatedBus.h"
+#include "device/define.h"
 
 #include <benchmark/benchmark.h>
 

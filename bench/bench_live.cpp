@@ -3,12 +3,12 @@
 // window at its minimum size 1024 x 602, in the steady state where the curve scrolls and is trimmed;
 // and the share of one core the whole program takes while a curve runs on the simulated instrument,
 // with its timers, transfers (1 ms each, like a full-speed device) and repaints.
-#include "ChartView.h"
-#include "LivePoll.h"
-#include "ProgramFolder.h"
-#include "ProgramWindows.h"
-#include "SimulatedBus.h"
-#include "Unit2.h"
+#include "live/ChartView.h"
+#include "live/LivePoll.h"
+#include "core/ProgramFolder.h"
+#include "app/ProgramWindows.h"
+#include "simulator/SimulatedBus.h"
+#include "app/Unit2.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "LanguageDispatcher.h"
+#include "core/LanguageDispatcher.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FitureFun.h"
+#include "device/FitureFun.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "USBFiture.h"
+#include "device/USBFiture.h"
 
 #include <cstdint>
 

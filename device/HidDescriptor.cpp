@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HidDescriptor.h"
+#include "device/HidDescriptor.h"
 
 #include <algorithm>
 #include <array>

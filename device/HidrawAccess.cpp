@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HidrawAccess.h"
-#include "HidDescriptor.h"
+#include "device/HidrawAccess.h"
+#include "device/HidDescriptor.h"
 
 #include <QDebug>
 #include <QFile>

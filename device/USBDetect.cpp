@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "USBDetect.h"
+#include "device/USBDetect.h"
 
 TUSBDetector::TUSBDetector(HidAccess& hid, QObject* parent) : QObject(parent), FHid(&hid) {
     connect(&hid, &HidAccess::DeviceArrived, this, [this] { Notify(doInsert); });

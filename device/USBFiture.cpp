@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "USBFiture.h"
+#include "device/USBFiture.h"
 
 #include <algorithm>
 #include <cstring>

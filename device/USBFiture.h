@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "HidAccess.h"
-#include "USBDetect.h"
+#include "device/HidAccess.h"
+#include "device/USBDetect.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "define.h"
+#include "device/define.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ChartView.h"
+#include "live/ChartView.h"
 
-#include "ProgramFolder.h"
-#include "ZoomScrollBar.h"
+#include "core/ProgramFolder.h"
+#include "widgets/ZoomScrollBar.h"
 
 #include <QCoreApplication>
 #include <QDir>

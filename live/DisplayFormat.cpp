@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DisplayFormat.h"
+#include "live/DisplayFormat.h"
 
 QString FormatCurrentPressure(int value) {
     return QStringLiteral("%1").arg(value, 5);

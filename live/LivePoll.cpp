@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "LivePoll.h"
+#include "live/LivePoll.h"
 
-#include "ChartView.h"
-#include "DisplayFormat.h"
-#include "FitureFun.h"
-#include "SegmentDisplay.h"
-#include "SensorSelection.h"
-#include "SvgIcon.h"
-#include "ZoomScrollBar.h"
+#include "live/ChartView.h"
+#include "live/DisplayFormat.h"
+#include "device/FitureFun.h"
+#include "widgets/SegmentDisplay.h"
+#include "live/SensorSelection.h"
+#include "widgets/SvgIcon.h"
+#include "widgets/ZoomScrollBar.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SenseComboBox.h"
+#include "live/SenseComboBox.h"
 
 void SenseComboBox::showPopup() {
     emit DropDown();

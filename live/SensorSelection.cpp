@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SensorSelection.h"
+#include "live/SensorSelection.h"
 
-#include "ChartView.h"
-#include "FitureFun.h"
-#include "SettingsStore.h"
-#include "ZoomScrollBar.h"
-#include "define.h"
+#include "live/ChartView.h"
+#include "device/FitureFun.h"
+#include "core/SettingsStore.h"
+#include "widgets/ZoomScrollBar.h"
+#include "device/define.h"
 
 #include <QComboBox>
 #include <QRadioButton>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SimInstrument.h"
+#include "simulator/SimInstrument.h"
 
 #include <QtEndian>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "SimClock.h"
+#include "simulator/SimClock.h"
 
 #include <QByteArray>
 #include <QList>

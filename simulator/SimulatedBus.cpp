@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SimulatedBus.h"
+#include "simulator/SimulatedBus.h"
 
 #include <QMetaObject>
 #include <QThread>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "HidAccess.h"
-#include "SimClock.h"
-#include "SimInstrument.h"
+#include "device/HidAccess.h"
+#include "simulator/SimClock.h"
+#include "simulator/SimInstrument.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "UhidDevice.h"
+#include "simulator/uhid/UhidDevice.h"
 
 #include <linux/input.h>
 #include <linux/uhid.h>

@@ -3,9 +3,9 @@
 // /dev/uhid. The real program (without --simulate) and the hidraw backend then see it like the
 // instrument on the USB: enumerated by udev, its report descriptor in sysfs, its feature reports through
 // the hidraw ioctls, and its restarts as boot loader or main firmware as a removal and an arrival.
-#include "SimClock.h"
-#include "SimInstrument.h"
-#include "UhidDevice.h"
+#include "simulator/SimClock.h"
+#include "simulator/SimInstrument.h"
+#include "simulator/uhid/UhidDevice.h"
 
 #include <cerrno>
 #include <csignal>

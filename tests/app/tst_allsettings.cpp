@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AllSettings.h"
-#include "LanguageDispatcher.h"
-#include "SettingsStore.h"
-#include "TestFolder.h"
-#include "Unit1.h"
+#include "app/AllSettings.h"
+#include "core/LanguageDispatcher.h"
+#include "core/SettingsStore.h"
+#include "tests/common/TestFolder.h"
+#include "app/Unit1.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An exception a handler lets through ends that action with an error box; the program goes on.
-#include "VardoApplication.h"
+#include "app/VardoApplication.h"
 
 #include <QMessageBox>
 #include <QTimer>

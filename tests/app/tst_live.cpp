@@ -1,22 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window with the simulated instrument: connecting and disconnecting, the live poll and the
 // chart poll driven by hand with the simulator's clock, the modes and the sensor list.
-#include "ChartView.h"
-#include "FitureFun.h"
-#include "DisplayFormat.h"
-#include "LanguageDispatcher.h"
-#include "LivePoll.h"
-#include "ProgramWindows.h"
-#include "SegmentDisplay.h"
-#include "SensorSelection.h"
-#include "SettingsStore.h"
-#include "SimulatedBus.h"
-#include "TestFolder.h"
-#include "USBFiture.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "ZoomScrollBar.h"
-#include "define.h"
+#include "live/ChartView.h"
+#include "device/FitureFun.h"
+#include "live/DisplayFormat.h"
+#include "core/LanguageDispatcher.h"
+#include "live/LivePoll.h"
+#include "app/ProgramWindows.h"
+#include "widgets/SegmentDisplay.h"
+#include "live/SensorSelection.h"
+#include "core/SettingsStore.h"
+#include "simulator/SimulatedBus.h"
+#include "tests/common/TestFolder.h"
+#include "device/USBFiture.h"
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "widgets/ZoomScrollBar.h"
+#include "device/define.h"
 
 #include <QAction>
 #include <QComboBox>

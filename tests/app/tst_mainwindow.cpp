@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window frame: what it shows at creation, its keys, page navigation, languages and help.
-#include "LanguageDispatcher.h"
-#include "ProgramWindows.h"
-#include "SegmentDisplay.h"
-#include "SimulatedBus.h"
-#include "TestFolder.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "core/LanguageDispatcher.h"
+#include "app/ProgramWindows.h"
+#include "widgets/SegmentDisplay.h"
+#include "simulator/SimulatedBus.h"
+#include "tests/common/TestFolder.h"
+#include "app/Unit1.h"
+#include "app/Unit2.h"
 
 #include <QAction>
 #include <QComboBox>

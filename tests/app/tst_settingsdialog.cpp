@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TestFolder.h"
-#include "Unit1.h"
+#include "tests/common/TestFolder.h"
+#include "app/Unit1.h"
 
 #include <QFile>
 #include <QLabel>

@@ -63,7 +63,7 @@ private slots:
         const QString collected = temp.filePath(QStringLiteral("collected.ts"));
         QStringList args{QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none")};
         const QDir source(QStringLiteral(VX_SOURCE_DIR));
-        for (const char* folder : {"app", "core", "device", "live", "compression", "logs", "reports",
+        for (const char* folder : {"app", "core", "widgets", "device", "live", "compression", "logs", "reports",
                                       "sensortest", "service", "update", "updater", "simulator"}) {
             if (source.exists(folder))
                 args << source.filePath(folder);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ProgramFolder.h"
+#include "core/ProgramFolder.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

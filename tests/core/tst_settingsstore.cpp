@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SettingsStore.h"
-#include "TestFolder.h"
+#include "core/SettingsStore.h"
+#include "tests/common/TestFolder.h"
 
 #include <QDomDocument>
 #include <QFile>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every instrument command: the exact report each wrapper sends, how many answer reads follow, and
 // what it hands back, checked against the simulated instrument and the traffic it recorded.
-#include "FitureFun.h"
-#include "SimulatedBus.h"
-#include "define.h"
+#include "device/FitureFun.h"
+#include "simulator/SimulatedBus.h"
+#include "device/define.h"
 
 #include <QtTest>
 #include <functional>

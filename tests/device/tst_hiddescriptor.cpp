@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Report lengths from report descriptors shaped like real devices', each worked out by hand: data bits
 // per report ID summed, rounded up to bytes once per report, plus one byte for the report ID.
-#include "HidDescriptor.h"
+#include "device/HidDescriptor.h"
 
 #include <QtTest>
 #include <initializer_list>

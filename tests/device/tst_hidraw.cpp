@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Linux HID backend without an instrument: enumeration agrees with sysfs, nothing but a hidraw node
 // opens, transfers without a device fail, and the sysfs side of enumeration works on a fake tree.
-#include "HidrawAccess.h"
+#include "device/HidrawAccess.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The transport: finding the instrument among HID interfaces, framing commands and splitting long
 // transfers, and connect/disconnect events from arrivals and removals.
-#include "FakeHid.h"
-#include "USBFiture.h"
-#include "define.h"
+#include "tests/device/FakeHid.h"
+#include "device/USBFiture.h"
+#include "device/define.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ChartView.h"
-#include "ZoomScrollBar.h"
+#include "live/ChartView.h"
+#include "widgets/ZoomScrollBar.h"
 
 #include <QHBoxLayout>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SimClock.h"
-#include "SimInstrument.h"
-#include "SimulatedBus.h"
-#include "SimulatorWindow.h"
+#include "simulator/SimClock.h"
+#include "simulator/SimInstrument.h"
+#include "simulator/SimulatedBus.h"
+#include "simulator/window/SimulatorWindow.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -2,10 +2,10 @@
 // Runs inside the test machine, against the kernel's HID stack: starts the uhid bridge, then drives our
 // hidraw backend, transport and command wrappers through the kernel and prints one PASS or FAIL line per
 // check. Exit code 0 only when every check ran and passed.
-#include "FitureFun.h"
-#include "HidrawAccess.h"
-#include "USBFiture.h"
-#include "define.h"
+#include "device/FitureFun.h"
+#include "device/HidrawAccess.h"
+#include "device/USBFiture.h"
+#include "device/define.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

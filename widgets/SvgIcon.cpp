@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SvgIcon.h"
+#include "widgets/SvgIcon.h"
 
 #include <QApplication>
 #include <QHash>

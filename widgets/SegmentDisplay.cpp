@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SegmentDisplay.h"
+#include "widgets/SegmentDisplay.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ZoomScrollBar.h"
+#include "widgets/ZoomScrollBar.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SimulatorWindow.h"
+#include "simulator/window/SimulatorWindow.h"
 
-#include "SimulatedBus.h"
-#include "define.h"
+#include "simulator/SimulatedBus.h"
+#include "device/define.h"
 
 #include <QComboBox>
 #include <QEvent>
