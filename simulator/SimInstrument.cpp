@@ -1,20 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "simulator/SimInstrument.h"
 
+#include "simulator/SimProtocol.h"
+
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <numbers>
+
+using namespace SimProtocol;
 
 namespace {
 
-constexpr int ReportLength = 65;
-constexpr int AnswerBytes = 64;
-constexpr int LogBlockData = 63;
-constexpr int FirmwareBlock = 512;
-constexpr uint8_t Marker = 0x55;
+// Every read hands out this many answer bytes.
+constexpr int AnswerBytes = ReportDataBytes;
 
 constexpr uint64_t CompressionCycleMs = 10000;
 constexpr uint64_t CrankingMs = 6000;
@@ -84,10 +86,15 @@ SimInstrument::SimInstrument(SimClock* clock) : clock_(clock) {
     nextSampleAt_ = (now + SamplePeriodMs - 1) / SamplePeriodMs * SamplePeriodMs;
     signalStart_ = now;
     batterySetAt_ = now;
-    tables_[1] = {SensorCode(100, 0, 1), SensorCode(25, 1, 1), SensorCode(1600, 1, 1), SensorCode(1800, 1, 1),
-                  SensorCode(2200, 1, 1)};
-    tables_[2] = {SensorCode(100, 0, 2), SensorCode(25, 1, 2), SensorCode(1800, 1, 2), SensorCode(2000, 1, 2),
-                  SensorCode(2500, 1, 2)};
+    // Entry 0 the vacuum sensor (100 kPa), then the pressure sensors in bar.
+    const auto table = [](uint8_t maker, std::initializer_list<uint16_t> barRanges) {
+        QList<uint32_t> codes{SensorCode(100, 0, maker)};
+        for (const uint16_t range : barRanges)
+            codes << SensorCode(range, 1, maker);
+        return codes;
+    };
+    tables_[MakerBosch] = table(MakerBosch, {25, 1600, 1800, 2200});
+    tables_[MakerDenso] = table(MakerDenso, {25, 1800, 2000, 2500});
     FillDemoLogs();
 }
 
@@ -216,23 +223,23 @@ void SimInstrument::GetFeature(uint8_t* report, std::size_t length) {
 
 SimInstrument::Restart SimInstrument::Command(uint8_t cmd, uint8_t sub, const uint8_t* payload) {
     switch (cmd) {
-    case 1:
+    case CmdDeviceId:
         if (sub == 0)
             AnswerValue<uint16_t>(qToLittleEndian<uint16_t>(MainDeviceId));
         break;
-    case 2:
+    case CmdGet:
         Read(sub, payload);
         break;
-    case 3:
+    case CmdSet:
         Write(sub, payload);
         break;
-    case 4:
+    case CmdEnterLoader:
         if (sub == 0) {
             RestartAsLoader();
             return Restart::ToLoader;
         }
         break;
-    case 6:
+    case CmdVersion:
         if (sub == 0)
             AnswerValue<uint32_t>(qToLittleEndian<uint32_t>(version_));
         break;
@@ -244,61 +251,62 @@ SimInstrument::Restart SimInstrument::Command(uint8_t cmd, uint8_t sub, const ui
 
 void SimInstrument::Read(uint8_t sub, const uint8_t* payload) {
     switch (sub) {
-    case 1:
+    case GetPressure:
         AnswerValue<uint16_t>(qToLittleEndian(PressureWord(lastValue_)));
         break;
-    case 2: {
+    case GetPressureMax: {
         uint8_t out[3];
         qToLittleEndian<uint16_t>(heldValid_ ? PressureWord(held_) : 0, out);
         out[2] = heldValid_ ? 0xF0 : 0x00;
         Answer(out, sizeof out);
         break;
     }
-    case 3:
+    case GetSenseIndex:
         AnswerValue<uint8_t>(static_cast<uint8_t>(senseIndex_));
         break;
-    case 8:
+    case GetBattery:
         AnswerValue<uint8_t>(static_cast<uint8_t>(Battery()));
         break;
-    case 9:
+    case GetSenseMaker:
         AnswerValue<uint8_t>(static_cast<uint8_t>(senseMaker_));
         break;
-    case 10:
+    case GetGraficSize:
         chartReported_ = static_cast<uint32_t>(chart_.size());
         AnswerValue<uint32_t>(qToLittleEndian(chartReported_));
         break;
-    case 11: {
+    case GetGraficData: {
         const int n = std::min<int>(static_cast<int>(chartReported_), chart_.size());
         Answer(chart_.constData(), n);
         chart_.remove(0, n);
         chartReported_ = 0;
         break;
     }
-    case 12:
+    case GetLogSize:
         AnswerValue<uint32_t>(qToLittleEndian<uint32_t>(SelectedLog().size() * 2));
         break;
-    case 13:
+    case StartLogRead:
         stream_ = LogBytes(SelectedLog());
         streamPos_ = 0;
         streaming_ = true;
         break;
-    case 14:
+    case GetLogMode:
         AnswerValue<uint8_t>(static_cast<uint8_t>(logMode_));
         break;
-    case 15:
-    case 17: {
-        const QList<uint32_t>& table = tables_[sub == 15 ? 1 : 2];
+    case GetBoschList:
+    case GetDensoList: {
+        const QList<uint32_t>& table = tables_[sub == GetBoschList ? MakerBosch : MakerDenso];
         QByteArray out(table.size() * 4, Qt::Uninitialized);
         for (int i = 0; i < table.size(); ++i)
             qToLittleEndian<uint32_t>(table[i], out.data() + 4 * i);
         Answer(out.constData(), out.size());
         break;
     }
-    case 16:
-    case 18:
-        AnswerValue<uint8_t>(static_cast<uint8_t>(tables_[sub == 16 ? 1 : 2].size()));
+    case GetBoschCount:
+    case GetDensoCount:
+        AnswerValue<uint8_t>(
+            static_cast<uint8_t>(tables_[sub == GetBoschCount ? MakerBosch : MakerDenso].size()));
         break;
-    case 19: {
+    case GetLogTime: {
         const int mode = payload[0];
         uint32_t ms = 0;
         if (mode == 1 || mode == 2)
@@ -310,16 +318,16 @@ void SimInstrument::Read(uint8_t sub, const uint8_t* payload) {
         AnswerValue<uint32_t>(qToLittleEndian(ms));
         break;
     }
-    case 20:
+    case GetStartRange:
         AnswerValue<uint16_t>(qToLittleEndian(startRange_));
         break;
-    case 21:
+    case GetRecordState:
         AnswerValue<uint8_t>(static_cast<uint8_t>(RecordState()));
         break;
-    case 22:
+    case GetCilIndex:
         AnswerValue<uint8_t>(static_cast<uint8_t>(cilIndex_));
         break;
-    case 23: {
+    case GetLogPressureMax: {
         const int mode = payload[0];
         uint16_t max = 0;
         if (mode == 1 || mode == 2) {
@@ -329,16 +337,16 @@ void SimInstrument::Read(uint8_t sub, const uint8_t* payload) {
         AnswerValue<uint16_t>(qToLittleEndian(max));
         break;
     }
-    case 25:
+    case GetFlashState:
         AnswerValue<uint8_t>(flashUsable_ ? 1 : 0);
         break;
-    case 26: {
+    case GetMemTestState: {
         uint8_t out[7];
         MemTestState(out);
         Answer(out, sizeof out);
         break;
     }
-    case 28:
+    case GetFlashType:
         AnswerValue<uint8_t>(flashType_);
         break;
     default:
@@ -348,38 +356,38 @@ void SimInstrument::Read(uint8_t sub, const uint8_t* payload) {
 
 void SimInstrument::Write(uint8_t sub, const uint8_t* payload) {
     switch (sub) {
-    case 2: {
+    case SetPressureMax: {
         const uint16_t word = qFromLittleEndian<uint16_t>(payload);
         held_ = DecodeWord(word);
         heldValid_ = word != 0;
         break;
     }
-    case 3:
+    case SetSenseIndex:
         if (payload[0] < tables_[senseMaker_].size())
             senseIndex_ = payload[0];
         break;
-    case 6:
-        if (payload[0] == 1 || payload[0] == 2) {
+    case SetSenseMaker:
+        if (payload[0] == MakerBosch || payload[0] == MakerDenso) {
             senseMaker_ = payload[0];
             senseIndex_ = std::clamp<int>(senseIndex_, 0, std::max<int>(0, tables_[senseMaker_].size() - 1));
         }
         break;
-    case 7:
+    case SetGraficRun:
         chartRun_ = payload[0] != 0;
         chart_.clear();
         chartReported_ = 0;
         chartStart_ = clock_->NowMs();
         break;
-    case 8:
+    case SetLogChannel:
         if (payload[0] < ChannelCount) {
             selectedChannel_ = payload[0];
             selectedMode_ = 1;
         }
         break;
-    case 9:
+    case SetStartRange:
         startRange_ = qFromLittleEndian<uint16_t>(payload);
         break;
-    case 10: {
+    case SetLogTime: {
         const uint32_t ms = qFromLittleEndian<uint32_t>(payload);
         if (ms != logTimeMs_) {
             if (recordMode_ == 1)
@@ -390,7 +398,7 @@ void SimInstrument::Write(uint8_t sub, const uint8_t* payload) {
         }
         break;
     }
-    case 11: {
+    case SetRecord: {
         const bool testing = memTest_ && clock_->NowMs() - memTestStart_ < memTestLength_;
         if (record_ != Record::Idle) {
             StopRecording();
@@ -401,7 +409,7 @@ void SimInstrument::Write(uint8_t sub, const uint8_t* payload) {
         }
         break;
     }
-    case 12:
+    case SetLogMode:
         if ((payload[0] == 1 || payload[0] == 2) && payload[0] != logMode_) {
             record_ = Record::Idle;
             ClearLogs();
@@ -409,18 +417,18 @@ void SimInstrument::Write(uint8_t sub, const uint8_t* payload) {
             selectedMode_ = logMode_;
         }
         break;
-    case 13:
+    case SetCilIndex:
         if (payload[0] < ChannelCount)
             cilIndex_ = payload[0];
         break;
-    case 14:
+    case ClearLog:
         record_ = Record::Idle;
         ClearLogs();
         break;
-    case 15:
+    case SetRecordParam:
         recordParam_ = payload[0];
         break;
-    case 17:
+    case StartMemTest:
         memTest_ = true;
         memTestStart_ = clock_->NowMs();
         memTestLength_ = payload[0] ? ShortMemTestMs : FullMemTestMs;
@@ -455,11 +463,11 @@ SimInstrument::Restart SimInstrument::LoaderReport(const uint8_t* data) {
     answer_.clear();
     answerPos_ = 0;
     switch (data[1]) {
-    case 1:
+    case CmdDeviceId:
         if (data[2] == 0)
             AnswerValue<uint16_t>(qToLittleEndian<uint16_t>(LoaderDeviceId));
         break;
-    case 5: {
+    case CmdFirmwareLoad: {
         const uint32_t length = qFromLittleEndian<uint32_t>(data + 2);
         if (length > 0) {
             uploading_ = true;
@@ -468,7 +476,7 @@ SimInstrument::Restart SimInstrument::LoaderReport(const uint8_t* data) {
         }
         break;
     }
-    case 6:
+    case CmdVersion:
         if (data[2] == 0)
             AnswerValue<uint32_t>(qToLittleEndian<uint32_t>(LoaderVersion));
         break;
@@ -587,7 +595,7 @@ void SimInstrument::SetBatteryDrainMs(uint64_t ms) {
 }
 
 void SimInstrument::SetSensorTable(int maker, const QList<uint32_t>& codes) {
-    if (maker != 1 && maker != 2)
+    if (maker != MakerBosch && maker != MakerDenso)
         return;
     tables_[maker] = codes;
     if (maker == senseMaker_)
@@ -595,7 +603,7 @@ void SimInstrument::SetSensorTable(int maker, const QList<uint32_t>& codes) {
 }
 
 QList<uint32_t> SimInstrument::SensorTable(int maker) const {
-    return maker == 1 || maker == 2 ? tables_[maker] : QList<uint32_t>();
+    return maker == MakerBosch || maker == MakerDenso ? tables_[maker] : QList<uint32_t>();
 }
 
 void SimInstrument::SetCompressionLog(int channel, const QVector<uint16_t>& samples) {

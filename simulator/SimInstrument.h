@@ -103,8 +103,6 @@ public:
     // What a transfer asks of the bus: the instrument vanishes and comes back in the other guise.
     enum class Restart { None, ToLoader, ToMain };
 
-    static constexpr uint16_t MainDeviceId = 0x5A11;
-    static constexpr uint16_t LoaderDeviceId = 0x5A12;
     static constexpr uint32_t LoaderVersion = 0x01000000;
     static constexpr int SamplePeriodMs = 5;
     static constexpr int LogSamplePeriodMs = 10;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "simulator/SimulatedBus.h"
 
+#include "simulator/SimProtocol.h"
+
 #include <QMetaObject>
 #include <QThread>
 #include <QtEndian>
@@ -14,7 +16,7 @@ namespace {
 constexpr uint16_t OtherVendorId = 0x046D;
 constexpr uint16_t OtherProductId = 0xC52B;
 constexpr int OtherReportLength = 20;
-constexpr int ShortReportLength = 64;
+constexpr int ShortReportLength = SimProtocol::ReportLength - 1;
 
 } // namespace
 
@@ -32,11 +34,11 @@ QList<HidDeviceInfo> SimulatedBus::Enumerate() {
         HidDeviceInfo info;
         info.path = device.path;
         const bool ours = device.kind != Kind::Other;
-        info.vendorId = ours ? VendorId : OtherVendorId;
-        info.productId = ours ? ProductId : OtherProductId;
+        info.vendorId = ours ? SimProtocol::VendorId : OtherVendorId;
+        info.productId = ours ? SimProtocol::ProductId : OtherProductId;
         info.featureReportLength = device.kind == Kind::Other         ? OtherReportLength
                                    : device.kind == Kind::ShortReport ? ShortReportLength
-                                                                      : ReportLength;
+                                                                      : SimProtocol::ReportLength;
         list << info;
     }
     return list;
@@ -59,7 +61,9 @@ void SimulatedBus::Close(Handle handle) {
     handles_.remove(handle);
 }
 
-bool SimulatedBus::SetFeature(Handle handle, const uint8_t* report, std::size_t length) {
+template <typename Exchange>
+bool SimulatedBus::Transfer(TrafficEntry::Direction direction, Handle handle, const uint8_t* report,
+                            std::size_t length, Exchange&& exchange) {
     if (const int delay = delayMs_.load(); delay > 0)
         QThread::msleep(delay);
     QList<Notice> notices;
@@ -68,70 +72,25 @@ bool SimulatedBus::SetFeature(Handle handle, const uint8_t* report, std::size_t 
         QMutexLocker lock(&mutex_);
         const QString path = handles_.value(handle).path;
         if (BeginTransfer(notices)) {
-            if (Device* device = DeviceFor(handle); device && report && length > 0) {
-                switch (device->kind) {
-                case Kind::Instrument:
-                    ok = true;
-                    if (instrument_.SetFeature(report, length) != SimInstrument::Restart::None)
-                        ReenumerateInstrumentLocked(notices);
-                    break;
-                case Kind::ShortReport:
-                case Kind::Foreign: {
-                    ok = true;
-                    device->answer.clear();
-                    const bool probe = length >= 4 && report[1] == 0x55 && report[2] == 1 && report[3] == 0;
-                    if (probe) {
-                        const uint16_t id =
-                            device->kind == Kind::Foreign ? device->foreignId : SimInstrument::MainDeviceId;
-                        device->answer.resize(2);
-                        qToLittleEndian<uint16_t>(id, device->answer.data());
-                    }
-                    break;
-                }
-                case Kind::Other:
-                    break;
-                }
-            }
+            if (Device* device = DeviceFor(handle); device && report && length > 0)
+                ok = exchange(*device, notices);
         }
-        Record(TrafficEntry::Out, path, report, length, ok);
+        // After the exchange, so that a read is recorded with what it read.
+        Record(direction, path, report, length, ok);
     }
     Notify(notices, true);
     return ok;
 }
 
+bool SimulatedBus::SetFeature(Handle handle, const uint8_t* report, std::size_t length) {
+    return Transfer(TrafficEntry::Out, handle, report, length, [&](Device& device, QList<Notice>& notices) {
+        return SendLocked(device, report, length, notices);
+    });
+}
+
 bool SimulatedBus::GetFeature(Handle handle, uint8_t* report, std::size_t length) {
-    if (const int delay = delayMs_.load(); delay > 0)
-        QThread::msleep(delay);
-    QList<Notice> notices;
-    bool ok = false;
-    {
-        QMutexLocker lock(&mutex_);
-        const QString path = handles_.value(handle).path;
-        if (BeginTransfer(notices)) {
-            if (Device* device = DeviceFor(handle); device && report && length > 0) {
-                switch (device->kind) {
-                case Kind::Instrument:
-                    ok = true;
-                    instrument_.GetFeature(report, length);
-                    break;
-                case Kind::ShortReport:
-                case Kind::Foreign:
-                    ok = true;
-                    std::memset(report, 0, length);
-                    if (length > 1)
-                        std::memcpy(report + 1, device->answer.constData(),
-                                    std::min<std::size_t>(device->answer.size(), length - 1));
-                    device->answer.clear();
-                    break;
-                case Kind::Other:
-                    break;
-                }
-            }
-        }
-        Record(TrafficEntry::In, path, report, length, ok);
-    }
-    Notify(notices, true);
-    return ok;
+    return Transfer(TrafficEntry::In, handle, report, length,
+                    [&](Device& device, QList<Notice>&) { return ReceiveLocked(device, report, length); });
 }
 
 // ---- plugging ----
@@ -195,39 +154,25 @@ void SimulatedBus::SwitchToMainFirmware() {
 }
 
 QString SimulatedBus::PlugOtherDevice() {
-    QList<Notice> notices;
-    Device device;
-    {
-        QMutexLocker lock(&mutex_);
-        device.path = NextPath(QStringLiteral("sim://other-"));
-        device.kind = Kind::Other;
-        PlugLocked(device, notices);
-    }
-    Notify(notices, false);
-    return device.path;
+    return PlugNumbered(QStringLiteral("sim://other-"), Kind::Other);
 }
 
 QString SimulatedBus::PlugShortReportDevice() {
-    QList<Notice> notices;
-    Device device;
-    {
-        QMutexLocker lock(&mutex_);
-        device.path = NextPath(QStringLiteral("sim://short-"));
-        device.kind = Kind::ShortReport;
-        PlugLocked(device, notices);
-    }
-    Notify(notices, false);
-    return device.path;
+    return PlugNumbered(QStringLiteral("sim://short-"), Kind::ShortReport);
 }
 
 QString SimulatedBus::PlugForeignDevice(uint16_t deviceId) {
+    return PlugNumbered(QStringLiteral("sim://foreign-"), Kind::Foreign, deviceId);
+}
+
+QString SimulatedBus::PlugNumbered(const QString& stem, Kind kind, uint16_t foreignId) {
     QList<Notice> notices;
     Device device;
     {
         QMutexLocker lock(&mutex_);
-        device.path = NextPath(QStringLiteral("sim://foreign-"));
-        device.kind = Kind::Foreign;
-        device.foreignId = deviceId;
+        device.path = NextPath(stem);
+        device.kind = kind;
+        device.foreignId = foreignId;
         PlugLocked(device, notices);
     }
     Notify(notices, false);
@@ -323,6 +268,50 @@ bool SimulatedBus::BeginTransfer(QList<Notice>& notices) {
         return false;
     }
     return true;
+}
+
+bool SimulatedBus::SendLocked(Device& device, const uint8_t* report, std::size_t length,
+                              QList<Notice>& notices) {
+    switch (device.kind) {
+    case Kind::Instrument:
+        if (instrument_.SetFeature(report, length) != SimInstrument::Restart::None)
+            ReenumerateInstrumentLocked(notices);
+        return true;
+    case Kind::ShortReport:
+    case Kind::Foreign: {
+        device.answer.clear();
+        const bool probe = length >= 4 && report[1] == SimProtocol::Marker &&
+                           report[2] == SimProtocol::CmdDeviceId && report[3] == 0;
+        if (probe) {
+            const uint16_t id = device.kind == Kind::Foreign ? device.foreignId : SimProtocol::MainDeviceId;
+            device.answer.resize(2);
+            qToLittleEndian<uint16_t>(id, device.answer.data());
+        }
+        return true;
+    }
+    case Kind::Other:
+        break;
+    }
+    return false;
+}
+
+bool SimulatedBus::ReceiveLocked(Device& device, uint8_t* report, std::size_t length) {
+    switch (device.kind) {
+    case Kind::Instrument:
+        instrument_.GetFeature(report, length);
+        return true;
+    case Kind::ShortReport:
+    case Kind::Foreign:
+        std::memset(report, 0, length);
+        if (length > 1)
+            std::memcpy(report + 1, device.answer.constData(),
+                        std::min<std::size_t>(device.answer.size(), length - 1));
+        device.answer.clear();
+        return true;
+    case Kind::Other:
+        break;
+    }
+    return false;
 }
 
 void SimulatedBus::Record(TrafficEntry::Direction direction, const QString& path, const uint8_t* report,

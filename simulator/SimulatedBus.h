@@ -40,9 +40,6 @@
 class SimulatedBus : public HidAccess {
     Q_OBJECT
 public:
-    static constexpr uint16_t VendorId = 0x03EB;
-    static constexpr uint16_t ProductId = 0x6301;
-    static constexpr int ReportLength = 65;
     static const QString InstrumentPath;
 
     struct TrafficEntry {
@@ -111,12 +108,22 @@ private:
         QString path;
     };
 
+    // One transfer in either direction: delay, injected faults, the device's answer (exchange, called with
+    // the lock held) and the traffic record, so that both directions follow the same rules.
+    template <typename Exchange>
+    bool Transfer(TrafficEntry::Direction direction, Handle handle, const uint8_t* report, std::size_t length,
+                  Exchange&& exchange);
+    // A stand-in device under the next free stem-N path.
+    QString PlugNumbered(const QString& stem, Kind kind, uint16_t foreignId = 0);
+
     // With the lock held; they add the notices to send once it is released.
     void PlugLocked(Device device, QList<Notice>& notices);
     void UnplugLocked(const QString& path, QList<Notice>& notices);
     void ReenumerateInstrumentLocked(QList<Notice>& notices);
-    Device* DeviceFor(Handle handle);
     bool BeginTransfer(QList<Notice>& notices);
+    bool SendLocked(Device& device, const uint8_t* report, std::size_t length, QList<Notice>& notices);
+    bool ReceiveLocked(Device& device, uint8_t* report, std::size_t length);
+    Device* DeviceFor(Handle handle);
     void Record(TrafficEntry::Direction direction, const QString& path, const uint8_t* report,
                 std::size_t length, bool ok);
     QString NextPath(const QString& stem);

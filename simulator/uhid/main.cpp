@@ -5,6 +5,7 @@
 // the hidraw ioctls, and its restarts as boot loader or main firmware as a removal and an arrival.
 #include "simulator/SimClock.h"
 #include "simulator/SimInstrument.h"
+#include "simulator/SimProtocol.h"
 #include "simulator/uhid/UhidDevice.h"
 
 #include <cerrno>
@@ -18,9 +19,6 @@
 
 namespace {
 
-constexpr uint16_t VendorId = 0x03EB;
-constexpr uint16_t ProductId = 0x6301;
-constexpr uint8_t InstrumentDataBytes = 64;
 // A real instrument needs a moment to drop off the bus after acknowledging the report that restarts it;
 // destroying the device at once would also fail that very transfer on the host.
 constexpr int RestartDelayMs = 100;
@@ -48,18 +46,19 @@ void Usage(FILE* to) {
         "  --loader        start as the boot loader instead of the main firmware\n"
         "  --short-report  a 64-byte feature report instead of 65 (a device the program must skip)\n"
         "  --verbose       log every request of the kernel\n",
-        Me, VendorId, ProductId);
+        Me, SimProtocol::VendorId, SimProtocol::ProductId);
 }
 
 UhidDevice::Identity IdentityFor(const Options& options, bool loader) {
     UhidDevice::Identity identity;
     identity.name = loader ? "Vardo VX1 boot loader (simulated)" : "Vardo VX1 (simulated)";
     identity.phys = options.shortReport ? "vardo-uhid/short" : "vardo-uhid/instrument";
-    identity.vendorId = VendorId;
-    identity.productId = ProductId;
+    identity.vendorId = SimProtocol::VendorId;
+    identity.productId = SimProtocol::ProductId;
     identity.version = 0x0100;
-    identity.reportDescriptor =
-        FeatureOnlyDescriptor(options.shortReport ? InstrumentDataBytes - 1 : InstrumentDataBytes);
+    // The short variant leaves out one data byte, so that only its report length gives it away.
+    const int dataBytes = SimProtocol::ReportDataBytes - (options.shortReport ? 1 : 0);
+    identity.reportDescriptor = FeatureOnlyDescriptor(static_cast<uint8_t>(dataBytes));
     return identity;
 }
 
@@ -113,7 +112,7 @@ int main(int argc, char** argv) {
     SimInstrument instrument(&clock);
     if (options.loader)
         instrument.RestartAsLoader();
-    const std::size_t reportLength = options.shortReport ? InstrumentDataBytes : InstrumentDataBytes + 1;
+    const std::size_t reportLength = SimProtocol::ReportLength - (options.shortReport ? 1 : 0);
 
     UhidDevice device;
     if (!device.Create(IdentityFor(options, instrument.InLoader()))) {
@@ -172,7 +171,7 @@ int main(int argc, char** argv) {
         }
         case UhidDevice::Request::GetFeature: {
             ++counts.gets;
-            uint8_t report[InstrumentDataBytes + 1] = {};
+            uint8_t report[SimProtocol::ReportLength] = {};
             const bool ours = request.feature && request.reportNumber == 0;
             if (ours)
                 instrument.GetFeature(report, reportLength);

@@ -2,6 +2,7 @@
 // Report lengths from report descriptors shaped like real devices', each worked out by hand: data bits
 // per report ID summed, rounded up to bytes once per report, plus one byte for the report ID.
 #include "device/HidDescriptor.h"
+#include "tests/common/InstrumentDescriptor.h"
 
 #include <QtTest>
 #include <initializer_list>
@@ -14,20 +15,6 @@ QByteArray bytes(std::initializer_list<uint8_t> list) {
         out.append(static_cast<char>(b));
     return out;
 }
-
-// The instrument: vendor page, no report IDs, one feature report of 64 bytes.
-const QByteArray Instrument = bytes({
-    0x06, 0x00, 0xFF, // Usage Page (Vendor 0xFF00)
-    0x09, 0x01,       // Usage (1)
-    0xA1, 0x01,       // Collection (Application)
-    0x09, 0x02,       //   Usage (2)
-    0x15, 0x00,       //   Logical Minimum (0)
-    0x26, 0xFF, 0x00, //   Logical Maximum (255)
-    0x75, 0x08,       //   Report Size (8)
-    0x95, 0x40,       //   Report Count (64)
-    0xB1, 0x02,       //   Feature (Data,Var,Abs)
-    0xC0,             // End Collection
-});
 
 } // namespace
 
@@ -47,7 +34,7 @@ void TestHidDescriptor::lengths_data() {
     QTest::addColumn<bool>("error");
 
     // 64 × 8 = 512 bits = 64 bytes, + 1 for the absent report ID = 65.
-    QTest::newRow("instrument") << Instrument << -1 << 0 << 0 << 65 << false;
+    QTest::newRow("instrument") << InstrumentDescriptor << -1 << 0 << 0 << 65 << false;
 
     // Input: 8 × 1 modifiers + 1 × 8 reserved + 6 × 8 keys = 64 bits = 8 bytes → 9.
     // Output: 5 × 1 LEDs + 1 × 3 padding = 8 bits = 1 byte → 2. No feature report → 0.
@@ -133,10 +120,11 @@ void TestHidDescriptor::lengths_data() {
 
     // Cut after the Feature prefix: its data byte (the 0x02 behind it) must stay unread, so the Feature
     // item is not counted: 0, and an error.
-    QTest::newRow("truncated in an item") << Instrument << Instrument.size() - 2 << 0 << 0 << 0 << true;
+    QTest::newRow("truncated in an item")
+        << InstrumentDescriptor << InstrumentDescriptor.size() - 2 << 0 << 0 << 0 << true;
     // Cut after the Feature item, before End Collection: all items counted, unclosed collection.
     QTest::newRow("truncated before end collection")
-        << Instrument << Instrument.size() - 1 << 0 << 0 << 65 << true;
+        << InstrumentDescriptor << InstrumentDescriptor.size() - 1 << 0 << 0 << 65 << true;
     // A long item claiming 16 data bytes with 2 present, behind a complete feature report: 3 + 16 bytes
     // would run past the end. What came before stands: 2 × 8 → 3.
     QTest::newRow("truncated long item")

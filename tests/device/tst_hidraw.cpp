@@ -2,28 +2,13 @@
 // The Linux HID backend without an instrument: enumeration agrees with sysfs, nothing but a hidraw node
 // opens, transfers without a device fail, and the sysfs side of enumeration works on a fake tree.
 #include "device/HidrawAccess.h"
+#include "tests/common/InstrumentDescriptor.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <initializer_list>
 #include <memory>
-
-namespace {
-
-QByteArray bytes(std::initializer_list<uint8_t> list) {
-    QByteArray out;
-    for (uint8_t b : list)
-        out.append(static_cast<char>(b));
-    return out;
-}
-
-// Vendor page, no report IDs, one 64-byte feature report: 65 with the report-ID byte.
-const QByteArray Instrument = bytes({0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x09, 0x02, 0x15, 0x00,
-                                     0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x40, 0xB1, 0x02, 0xC0});
-
-} // namespace
 
 class TestHidraw : public QObject {
     Q_OBJECT
@@ -127,9 +112,9 @@ void TestHidraw::featureReportLengthFromSysfs_data() {
     QTest::addColumn<QByteArray>("descriptor");
     QTest::addColumn<int>("length");
 
-    QTest::newRow("instrument") << true << Instrument << 65;
+    QTest::newRow("instrument") << true << InstrumentDescriptor << 65;
     // Its items alone would give 65, but a descriptor Windows refuses yields no length.
-    QTest::newRow("collection not closed") << true << Instrument.left(Instrument.size() - 1) << 0;
+    QTest::newRow("collection not closed") << true << InstrumentDescriptor.chopped(1) << 0;
     QTest::newRow("empty") << true << QByteArray() << 0;
     QTest::newRow("no descriptor") << false << QByteArray() << 0;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "simulator/SimClock.h"
 #include "simulator/SimInstrument.h"
+#include "simulator/SimProtocol.h"
 #include "simulator/SimulatedBus.h"
 #include "simulator/window/SimulatorWindow.h"
 
@@ -21,7 +22,7 @@ using Signal = SimInstrument::Signal;
 
 // Reports built by hand, as the transport frames them.
 QByteArray CommandReport(uint8_t cmd, uint8_t sub, const QByteArray& payload = {}) {
-    QByteArray r(SimulatedBus::ReportLength, '\0');
+    QByteArray r(SimProtocol::ReportLength, '\0');
     r[1] = char(0x55);
     r[2] = char(cmd);
     r[3] = char(sub);
@@ -30,7 +31,7 @@ QByteArray CommandReport(uint8_t cmd, uint8_t sub, const QByteArray& payload = {
 }
 
 QByteArray FullCommandReport(uint8_t cmd, const QByteArray& payload) {
-    QByteArray r(SimulatedBus::ReportLength, '\0');
+    QByteArray r(SimProtocol::ReportLength, '\0');
     r[1] = char(0x55);
     r[2] = char(cmd);
     r.replace(3, payload.size(), payload);
@@ -109,7 +110,7 @@ struct Rig {
     QByteArray Read(int n) {
         QByteArray out;
         do {
-            uint8_t r[SimulatedBus::ReportLength] = {};
+            uint8_t r[SimProtocol::ReportLength] = {};
             if (!bus.GetFeature(h, r, sizeof r))
                 return QByteArray();
             out.append(reinterpret_cast<const char*>(r + 1), std::min(64, n - int(out.size())));
@@ -671,7 +672,7 @@ void TestSimulator::enterLoaderReenumeratesAsBootLoader() {
 
     QCOMPARE(rig.Probe(), uint16_t(0)); // the old handle is gone
     rig.h = rig.bus.Open(SimulatedBus::InstrumentPath);
-    QCOMPARE(rig.Probe(), SimInstrument::LoaderDeviceId);
+    QCOMPARE(rig.Probe(), SimProtocol::LoaderDeviceId);
     QCOMPARE(rig.Ask(6, 0, 4), Le32(SimInstrument::LoaderVersion));
     QCOMPARE(rig.Ask(2, 1, 2), Bytes({0, 0})); // the loader measures nothing
 }
@@ -721,7 +722,7 @@ void TestSimulator::firmwareUpload() {
 
     QCOMPARE(rig.Probe(), uint16_t(0));
     rig.h = rig.bus.Open(SimulatedBus::InstrumentPath);
-    QCOMPARE(rig.Probe(), SimInstrument::MainDeviceId);
+    QCOMPARE(rig.Probe(), SimProtocol::MainDeviceId);
     QCOMPARE(rig.Ask(6, 0, 4).toHex(), Le32(expected).toHex());
     QCOMPARE(rig.Instrument([](SimInstrument& i) { return i.LastUploadedImage(); }), image);
 }
@@ -746,7 +747,7 @@ void TestSimulator::unplugAtTransfer() {
     Rig rig;
     QSignalSpy removed(&rig.bus, &HidAccess::DeviceRemoved);
     rig.bus.UnplugAtTransfer(3);
-    QCOMPARE(rig.Probe(), SimInstrument::MainDeviceId); // transfers 1 and 2
+    QCOMPARE(rig.Probe(), SimProtocol::MainDeviceId); // transfers 1 and 2
     QVERIFY(rig.bus.InstrumentPresent());
     QVERIFY(!rig.Send(CommandReport(2, 1))); // 3: the instrument is gone
     QVERIFY(!rig.bus.InstrumentPresent());
@@ -768,7 +769,7 @@ void TestSimulator::handleFromBeforeReenumerationFails() {
 
     rig.h = rig.bus.Open(SimulatedBus::InstrumentPath);
     QVERIFY(rig.h != old);
-    QCOMPARE(rig.Probe(), SimInstrument::MainDeviceId);
+    QCOMPARE(rig.Probe(), SimProtocol::MainDeviceId);
     rig.bus.Close(rig.h);
     QCOMPARE(rig.Probe(), uint16_t(0));
 }
@@ -798,7 +799,7 @@ void TestSimulator::workerThreadWhilePlugging() {
             const bool sent = rig.bus.SetFeature(h, reinterpret_cast<const uint8_t*>(probe.constData()), 65);
             const bool read = rig.bus.GetFeature(h, r, sizeof r);
             if (sent && read)
-                (qFromLittleEndian<uint16_t>(r + 1) == SimInstrument::MainDeviceId ? good : wrong)++;
+                (qFromLittleEndian<uint16_t>(r + 1) == SimProtocol::MainDeviceId ? good : wrong)++;
             else
                 h = 0;
         }
