@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Unit2.h"
 
-#include "live/ChartView.h"
-#include "live/DisplayFormat.h"
 #include "core/LanguageDispatcher.h"
+#include "live/ChartView.h"
 #include "live/LivePoll.h"
+#include "live/LiveView.h"
+#include "live/DisplayFormat.h"
 #include "live/SenseComboBox.h"
-#include "live/SensorSelection.h"
 #include "core/ProgramFolder.h"
 #include "widgets/SvgIcon.h"
 #include "device/USBFiture.h"
@@ -25,8 +25,7 @@
 #include <QSaveFile>
 #include <QSpinBox>
 #include <QTimer>
-#include <qcustomplot.h>
-#include <cmath>
+#include <QtEndian>
 #include <stdexcept>
 
 namespace {
@@ -38,8 +37,9 @@ uint32_t ReadUpdVersion() {
         throw std::runtime_error("The firmware image resource UPD is missing from the program.");
     upd.seek(upd.size() - 4);
     const QByteArray tail = upd.read(4);
-    const auto* b = reinterpret_cast<const uchar*>(tail.constData());
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    if (tail.size() != 4)
+        throw std::runtime_error("The firmware image resource UPD cannot be read.");
+    return qFromLittleEndian<uint32_t>(tail.constData());
 }
 
 QTimer* MakeTimer(QObject* owner, const char* name, int interval, bool enabled, bool singleShot = false) {
@@ -102,7 +102,6 @@ void TForm3::FormCreate(HidAccess& hid) {
     ui->MainMenu1->setCornerWidget(FBattery, Qt::TopRightCorner);
 
     SetupStatusBar();
-    SetupChart();
     SetupLook();
 
     Timer2 = MakeTimer(this, "Timer2", 300, true);
@@ -111,7 +110,9 @@ void TForm3::FormCreate(HidAccess& hid) {
     Timer4 = MakeTimer(this, "Timer4", 2000, true, true);
     t_page_next = MakeTimer(this, "t_page_next", 100, false);
     t_page_prev = MakeTimer(this, "t_page_prev", 100, false);
-    SetupLive();
+
+    // The subsystems take their share of the window.
+    FLive = std::make_unique<LiveView>(*this, *UsbFiture, FSettings);
 
     connect(ui->N2, &QAction::triggered, this, &TForm3::N2Click);
     connect(ui->miRus, &QAction::triggered, this, &TForm3::miRusClick);
@@ -121,7 +122,6 @@ void TForm3::FormCreate(HidAccess& hid) {
     connect(ui->bt_return_page, &QAction::triggered, this, &TForm3::bt_return_pageClick);
     connect(ui->sSpeedButton5, &QToolButton::clicked, this, &TForm3::sSpeedButton5Click);
     connect(ui->sSpeedButton10, &QToolButton::clicked, this, &TForm3::sSpeedButton10Click);
-    connect(ui->SpeedButton6, &QToolButton::clicked, this, &TForm3::SpeedButton6Click);
 
     auto* languages = new QActionGroup(this);
     languages->addAction(ui->miRus);
@@ -228,28 +228,8 @@ void TForm3::SetupStatusBar() {
     }
 }
 
-void TForm3::SetupChart() {
-    QCustomPlot* ch = ui->CH;
-    // Six series addressed by index: the curve, its companion, and the level lines.
-    static const char* const names[6] = {"Series1", "Series2", "Series9", "Series11", "Series12", "Series13"};
-    for (const char* name : names) {
-        QCPGraph* graph = ch->addGraph();
-        graph->setObjectName(QString::fromLatin1(name));
-        graph->setAdaptiveSampling(true);
-    }
-    ch->graph(0)->setPen(QPen(QColor(0x25, 0x63, 0xeb), 2));
-    ch->graph(3)->setPen(QPen(QColor(0x16, 0xa3, 0x4a), 1, Qt::DashLine));
-    ch->graph(4)->setPen(QPen(QColor(0xdc, 0x26, 0x26), 1, Qt::DashLine));
-    ch->plotLayout()->insertRow(0);
-    ch->plotLayout()->addElement(0, 0, new QCPTextElement(ch, QString(), QFont(font().family(), 11, QFont::Bold)));
-    ch->xAxis->setRange(0, State.SweepTime);
-    ch->yAxis->setRange(0, 100);
-    ch->setInteractions(QCP::Interactions());
-    ch->setNoAntialiasingOnDrag(true);
-}
-
 QCustomPlot* TForm3::Chart() const {
-    return ui->CH;
+    return FLive->Chart().Chart();
 }
 
 QString TForm3::StatusPanelText(int panel) const {
@@ -263,72 +243,9 @@ void TForm3::SetStatusPanelText(int panel, const QString& text) {
 
 void TForm3::SetSettingsDialog(TForm1* form1) {
     Form1 = form1;
-    if (!form1)
-        return;
-    Live.SW_BOSCH = form1->SW_BOSCH;
-    Live.SW_DENSO = form1->SW_DENSO;
-    Live.SettingsTag = &form1->Tag;
-    Live.SettingsDialog = form1;
-    form1->CurrentSweepTime = [this] { return State.SweepTime; };
-    connect(form1, &TForm1::SweepTimeChanged, this, [this](int seconds) {
-        Poll->Grafic_Stop();
-        State.SweepTime = seconds;
-        ui->CH->xAxis->setRange(0, State.SweepTime);
-        ui->CH->replot(QCustomPlot::rpQueuedReplot);
-    });
-    connect(form1, &TForm1::ClearChartSeries, this, &TForm3::ClearCurve);
-    connect(form1, &TForm1::RebuildSensorList, this, [this] {
-        if (UsbFiture->Connectet())
-            Sensors->AddSenseList();
-    });
-}
-
-void TForm3::SetupLive() {
-    Live.CurentPres = ui->CurentPres;
-    Live.MaxPres = ui->MaxPres;
-    Live.SenseList = findChild<QComboBox*>(QStringLiteral("SenseList"));
-    Live.sb_save_sense = findChild<QToolButton*>(QStringLiteral("sb_save_sense"));
-    Live.sbPres = ui->sbPres;
-    Live.sbRazr = ui->sbRazr;
-    Live.sbCompres = ui->sbCompres;
-    Live.sb_write_pressure = ui->sb_write_pressure;
-    Live.sbPusk = ui->sbPusk;
-    Live.sbCilOk = ui->sbCilOk;
-    Live.sbCilShit = ui->sbCilShit;
-    Live.SE_Range = ui->SE_Range;
-    Live.panelCompres = ui->panelCompres;
-    Live.pIspList = ui->pIspList;
-    Live.p_graf_pressure_scroll = ui->p_graf_pressure_scroll;
-    Live.page_control = ui->page_control;
-    Live.Batture = FBattery;
-    Live.tim_g = tim_g;
-
-    ChartView::Context context;
-    context.Connected = [this] { return UsbFiture->Connectet(); };
-    context.CurveRunning = [this] { return State.i_pusk_lock; };
-    context.MeasuredMax = [this] { return State.MeasuredMax; };
-    context.ScreenshotFolder = [this] { return Form1 ? Form1->Edit1->text() : QString(); };
-    Chart_ = std::make_unique<ChartView>(ui->CH, ui->sb_vert, ui->sb_horiz, ui->SE_Range, context);
-    Sensors = std::make_unique<SensorSelection>(*UsbFiture, State, Live, *Chart_);
-    Poll = std::make_unique<LivePoll>(*UsbFiture, State, Live, *Chart_, *Sensors);
-
-    connect(Timer2, &QTimer::timeout, Poll.get(), &LivePoll::Timer2Timer);
-    connect(tim_g, &QTimer::timeout, Poll.get(), &LivePoll::tim_gTimer);
-    connect(ui->sbPusk, &QToolButton::clicked, Poll.get(), &LivePoll::sbPuskClick);
-    for (QToolButton* mode : {ui->sbPres, ui->sbRazr, ui->sbCompres})
-        connect(mode, &QToolButton::clicked, Poll.get(), &LivePoll::btPres);
-    auto* list = static_cast<SenseComboBox*>(Live.SenseList);
-    connect(list, &SenseComboBox::DropDown, Sensors.get(), &SensorSelection::SenseListDropDown);
-    connect(list, qOverload<int>(&QComboBox::activated), Sensors.get(), &SensorSelection::SenselistClouseUp);
-    connect(Live.sb_save_sense, &QToolButton::clicked, Sensors.get(), &SensorSelection::sb_save_senseClick);
-    // Typing a start level moves the line there; a level set from the drawn one keeps its fraction.
-    connect(ui->SE_Range, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
-        if (int(std::lround(Chart_->StartLevel)) == value)
-            return;
-        Chart_->StartLevel = value;
-        Chart_->DrawLevelLine(ChartView::StartLine, value);
-        ui->CH->replot(QCustomPlot::rpQueuedReplot);
-    });
+    FSettings.Attach(form1);
+    if (form1)
+        form1->CurrentSweepTime = [this] { return FLive->State.SweepTime; };
 }
 
 QString TForm3::HelpFilePath() {
@@ -361,14 +278,10 @@ void TForm3::FormShow() {
     UsbFiture->UsbOpen();
     UsbBoot->UsbOpen();
     ui->page_control->setCurrentWidget(ui->page_pressure);
-    if (Form1)
-        State.SweepTime = Form1->seXTime->value();
-    ui->CH->xAxis->setRange(0, State.SweepTime);
     QFile::remove(JoinPath(ProgramFolder(), QStringLiteral("__update")));
     i_write_bin_compress = MakeProgramFolder(QStringLiteral("files/write/compress/"));
     i_write_bin_pressure = MakeProgramFolder(QStringLiteral("files/write/pressure/"));
-    Chart_->ResetHorizScroll();
-    ui->CH->replot(QCustomPlot::rpQueuedReplot);
+    FLive->FormShow();
 }
 
 void TForm3::closeEvent(QCloseEvent* event) {
@@ -377,7 +290,7 @@ void TForm3::closeEvent(QCloseEvent* event) {
 }
 
 void TForm3::FormClose() {
-    Poll->Grafic_Stop();
+    FLive->FormClose();
     QFile::remove(DemoPicturePath());
 }
 
@@ -408,11 +321,11 @@ bool TForm3::FormKeyDown(QKeyEvent* event) {
     bool handled = false;
     switch (event->key()) {
     case Qt::Key_Escape:
-        SpeedButton6Click();
+        FLive->Poll().SpeedButton6Click();
         handled = true;
         break;
     case Qt::Key_F2:
-        ClearChart();
+        FLive->ClearChart();
         handled = true;
         break;
     case Qt::Key_F1:
@@ -429,17 +342,6 @@ bool TForm3::FormKeyDown(QKeyEvent* event) {
         break;
     }
     return handled;
-}
-
-void TForm3::ClearChart() {
-    ui->CH->xAxis->setRange(0, State.SweepTime);
-    ClearCurve();
-}
-
-void TForm3::ClearCurve() {
-    Chart_->ClearSeries(ChartView::Curve);
-    Chart_->ClearSeries(ChartView::Companion);
-    ui->CH->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TForm3::N2Click() {
@@ -477,9 +379,7 @@ void TForm3::changeEvent(QEvent* event) {
 void TForm3::siLang1ChangeLanguage() {
     ui->retranslateUi(this);
     RetranslateTexts();
-    Poll->Retranslate();
-    // The list texts in the new language; the connect handler below reads the tables afresh anyway.
-    Sensors->Retranslate();
+    FLive->Retranslate();
     // The handlers of the two transports write the status texts; running them again writes them in
     // the new language.
     if (FShown) {
@@ -492,16 +392,8 @@ void TForm3::RetranslateTexts() {
     setWindowTitle(QStringLiteral("VX ") + VersionToStr(ProgramVersion));
     // The menu shows F1 beside the item; the key itself is handled with the other form keys.
     ui->C1->setText(ui->C1->text() + QStringLiteral("\tF1"));
-    ui->CH->graph(0)->setName(tr("Давление"));
-    if (auto* title = qobject_cast<QCPTextElement*>(ui->CH->plotLayout()->element(0, 0)))
-        title->setText(tr("Компрессия"));
-    auto* sb_save_sense = findChild<QToolButton*>(QStringLiteral("sb_save_sense"));
-    sb_save_sense->setToolTip(
-        tr("Сохранить настройки уровня старта и масштаба для текущего датчика."));
-    findChild<QComboBox*>(QStringLiteral("SenseList"))->setToolTip(tr("Выбор датчика давления"));
     SetStatusPanelText(0, tr("Статус: "));
     SetStatusPanelText(1, tr("Версия ПО устройства:"));
-    ui->CH->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TForm3::bt_reportClick() {
@@ -525,8 +417,3 @@ void TForm3::sSpeedButton5Click() {
 void TForm3::sSpeedButton10Click() {
     ui->page_control->setCurrentWidget(ui->page_pressure);
 }
-
-void TForm3::SpeedButton6Click() {
-    Poll->SpeedButton6Click();
-}
-

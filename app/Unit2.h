@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "live/LiveControls.h"
-#include "live/LiveState.h"
+#include "app/DialogSettings.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -18,16 +17,16 @@ class QCustomPlot;
 class TForm1;
 class HidAccess;
 class TUSBFiture;
-class ChartView;
-class SensorSelection;
-class LivePoll;
+class LiveView;
 
 namespace Ui {
 class TForm3;
 }
 
-// The main window: live view, report and sensor-test pages behind hidden tabs, the title-bar menu,
-// the tool bar and the status bar. The handlers keep the names the rest of the program knows them by.
+// The main window's frame: the pages behind hidden tabs, the title-bar menu, the tool bar, the status
+// bar, the keys, the timers and the two transports. Each subsystem owns its share of the window (the
+// live view its displays, modes, sensor list and chart); the frame's handlers call them in order.
+// The handlers keep the names the rest of the program knows them by.
 class TForm3 : public QMainWindow {
     Q_OBJECT
 public:
@@ -37,6 +36,8 @@ public:
     // The settings dialog is created after the main window; it is handed over once it exists.
     void SetSettingsDialog(TForm1* form1);
     TForm1* SettingsDialog() const { return Form1; }
+    // The settings as the dialog holds them, for every subsystem.
+    ProgramSettings& Settings() { return FSettings; }
 
     QCustomPlot* Chart() const;
 
@@ -53,12 +54,8 @@ public:
     std::unique_ptr<TUSBFiture> UsbFiture;
     std::unique_ptr<TUSBFiture> UsbBoot;
 
-    // The live parts of the window and the state they share.
-    LiveState State;
-    LiveControls Live;
-    std::unique_ptr<ChartView> Chart_;
-    std::unique_ptr<SensorSelection> Sensors;
-    std::unique_ptr<LivePoll> Poll;
+    // The live share of the window.
+    LiveView& Live() const { return *FLive; }
 
     // Program-wide values set at creation.
     uint32_t UpdVersion = 0;
@@ -76,17 +73,16 @@ public:
 public slots:
     void FormShow();
     bool FormKeyDown(QKeyEvent* event);
-    void N2Click();
+    void N2Click();                   // menu: the settings dialog
     void miRusClick();
     void miEngClick();
-    void C1Click();
-    void siLangDispatcher1LanguageChanged(int language);
-    void siLang1ChangeLanguage();
-    void bt_reportClick();
-    void bt_return_pageClick();
-    void sSpeedButton5Click();
-    void sSpeedButton10Click();
-    void SpeedButton6Click();
+    void C1Click();                   // menu and F1: the help page
+    void siLangDispatcher1LanguageChanged(int language); // the menu's language marks follow the switch
+    void siLang1ChangeLanguage();     // the window's texts in the language switched to
+    void bt_reportClick();            // tool bar: the report page
+    void bt_return_pageClick();       // tool bar: back to the page the report was opened from
+    void sSpeedButton5Click();        // mode panel: the sensor-test page
+    void sSpeedButton10Click();       // sensor-test page: back to the pressure page
     void DeviceConnected();
     void DeviceDisconnected();
     void LoaderConnected();
@@ -110,18 +106,16 @@ protected:
 private:
     void FormCreate(HidAccess& hid);
     void FormClose();
-    void SetupChart();
-    void SetupLive();
     void SetControlGroupsEnabled(bool enabled);
     void SetupStatusBar();
     void SetupLook();
     void RetranslateTexts();
-    void ClearChart();
-    void ClearCurve();
     static QString DemoPicturePath();
 
     Ui::TForm3* ui;
     TForm1* Form1 = nullptr;
+    DialogSettings FSettings;
+    std::unique_ptr<LiveView> FLive;
     QLabel* FStatusPanels[3] = {};
     QLabel* FBattery = nullptr;
     bool FShown = false;

@@ -1,23 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's answers to the instrument coming and going: status texts, the controls that need
-// the instrument, and what is read from it when it connects.
-#include "live/ChartView.h"
-#include "device/FitureFun.h"
-#include "live/LivePoll.h"
-#include "widgets/SegmentDisplay.h"
-#include "live/SensorSelection.h"
-#include "device/USBFiture.h"
+// the instrument, and the subsystems' own steps in their order.
 #include "app/Unit2.h"
+#include "device/FitureFun.h"
+#include "device/USBFiture.h"
 #include "device/define.h"
-#include "live/DisplayFormat.h"
+#include "live/ChartView.h"
+#include "live/LiveView.h"
 #include "ui_Unit2.h"
 
-#include <QComboBox>
 #include <QGroupBox>
 #include <QScrollArea>
 #include <QTimer>
-#include <cmath>
-#include <qcustomplot.h>
 
 namespace {
 
@@ -51,52 +45,28 @@ void TForm3::SetControlGroupsEnabled(bool enabled) {
 }
 
 void TForm3::DeviceConnected() {
-    State.CurSenseMaker = GetSenseMaker(*UsbFiture);
-    SetMakerButtons(Live, State.CurSenseMaker);
-
-    Sensors->AddSenseList();
-    Live.sb_save_sense->setEnabled(true);
-    Live.SenseList->setCurrentIndex(GetSenseIndex(*UsbFiture));
-    const uint32_t range = SenseRangeOf(Sensors->GetCurSense());
-    ui->CH->yAxis->setRange(0, range + range * 20 / 100);
-    ui->SE_Range->setValue(int(std::lround(Chart_->StartLevel)));
-    Chart_->DrawLevelLine(ChartView::StartLine, Chart_->StartLevel);
-
-    State.DeviceVersion = GetVersion(*UsbFiture);
-    SetStatusPanelText(1, tr("Версия ПО устройства: ") + VersionToStr(State.DeviceVersion));
-    // The first two numbers of the versions tell whether the live view can work with the instrument's
-    // firmware: an image 1.4 outdates an instrument 1.3, not one 2.0.
-    State.FirmwareOutdated = (UpdVersion >> 16) > (State.DeviceVersion >> 16);
+    FLive->DeviceConnected(UpdVersion);
+    SetStatusPanelText(1, tr("Версия ПО устройства: ") + VersionToStr(FLive->State.DeviceVersion));
     TimerUpdater->start();
     SetStatusPanelText(0, tr("Устройство подключено"));
 
-    Live.SenseList->setEnabled(true);
-    ui->sbPusk->setEnabled(true);
-    ui->panelCompres->setVisible(ui->sbCompres->isChecked());
-    Poll->btPres();
     ui->N5->setEnabled(true);
     SetControlGroupsEnabled(true);
 
-    State.i_at_flach_state = State.DeviceVersion >= 0x01030004 && GetFlashState(*UsbFiture) != 0;
-    ui->pl_log->setEnabled(State.i_at_flach_state);
+    LiveState& state = FLive->State;
+    state.i_at_flach_state = state.DeviceVersion >= 0x01030004 && GetFlashState(*UsbFiture) != 0;
+    ui->pl_log->setEnabled(state.i_at_flach_state);
     for (QWidget* control : DirectChildren(ui->pl_log))
-        control->setEnabled(State.i_at_flach_state);
-    ui->mnTestFull->setEnabled(State.i_at_flach_state);
-    ui->mnTestShort->setEnabled(State.i_at_flach_state);
-    ui->CH->replot(QCustomPlot::rpQueuedReplot);
+        control->setEnabled(state.i_at_flach_state);
+    ui->mnTestFull->setEnabled(state.i_at_flach_state);
+    ui->mnTestShort->setEnabled(state.i_at_flach_state);
+    FLive->Chart().Replot();
 }
 
 void TForm3::DeviceDisconnected() {
     SetStatusPanelText(0, tr("Устройство не подключено"));
     SetStatusPanelText(1, tr("Версия ПО устройства:"));
-    ui->CurentPres->setText(DisplayDisconnected);
-    ui->MaxPres->setText(DisplayDisconnected);
-    ui->sbPusk->setEnabled(false);
-    Live.sb_save_sense->setEnabled(false);
-    ui->panelCompres->setVisible(ui->sbCompres->isChecked());
-    Poll->ShowBattery(-1);
-    Live.SenseList->setEnabled(false);
-    Live.SenseList->setCurrentIndex(-1);
+    FLive->DeviceDisconnected();
     ui->N5->setEnabled(false);
     SetControlGroupsEnabled(false);
 }

@@ -5,6 +5,7 @@
 // with its timers, transfers (1 ms each, like a full-speed device) and repaints.
 #include "live/ChartView.h"
 #include "live/LivePoll.h"
+#include "live/LiveView.h"
 #include "core/ProgramFolder.h"
 #include "app/ProgramWindows.h"
 #include "simulator/SimulatedBus.h"
@@ -61,7 +62,7 @@ void BM_GraficAdd600WithReplot(benchmark::State& state) {
     uint32_t t = 0;
     for (; t < 15000; t += 200) {
         const auto batch = MakeBatch(t, 600);
-        form.Poll->GraficAdd(batch.data(), uint32_t(batch.size()));
+        form.Live().Poll().GraficAdd(batch.data(), uint32_t(batch.size()));
     }
     std::vector<std::vector<uint8_t>> batches;
     for (int i = 0; i < 64; ++i)
@@ -69,7 +70,7 @@ void BM_GraficAdd600WithReplot(benchmark::State& state) {
     std::size_t next = 0;
     for (auto _ : state) {
         const auto& batch = batches[next];
-        form.Poll->GraficAdd(batch.data(), uint32_t(batch.size()));
+        form.Live().Poll().GraficAdd(batch.data(), uint32_t(batch.size()));
         ch->replot(QCustomPlot::rpImmediateRefresh);
         if (++next == batches.size()) {
             // Move the whole set on in time, outside the measurement.
@@ -114,7 +115,7 @@ void BM_LiveProgramCpuShare(benchmark::State& state) {
         const double seconds = wall.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
         state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / seconds;
-        state.counters["curve_running"] = form.State.i_pusk_lock ? 1 : 0;
+        state.counters["curve_running"] = form.Live().State.i_pusk_lock ? 1 : 0;
         state.counters["points"] = form.Chart()->graph(0)->dataCount();
     }
     SetProgramFolder(QString());

@@ -2,6 +2,7 @@
 #include "live/ChartView.h"
 
 #include "core/ProgramFolder.h"
+#include "core/ProgramSettings.h"
 #include "widgets/ZoomScrollBar.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QMouseEvent>
 #include <QSaveFile>
 #include <QSpinBox>
+#include <algorithm>
 #include <cmath>
 #include <qcustomplot.h>
 #include <utility>
@@ -47,11 +49,26 @@ private:
 };
 
 ChartView::ChartView(QCustomPlot* ch, ZoomScrollBar* sb_vert, ZoomScrollBar* sb_horiz, QSpinBox* SE_Range,
-                     Context context, QObject* parent)
+                     Context context, const ProgramSettings& settings, QObject* parent)
     : QObject(parent), CH(ch), sb_vert(sb_vert), sb_horiz(sb_horiz), SE_Range(SE_Range),
-      FContext(std::move(context)) {
+      FContext(std::move(context)), FSettings(settings) {
+    // Six series addressed by index: the curve, its companion, and the level lines.
+    static const char* const names[6] = {"Series1", "Series2", "Series9", "Series11", "Series12", "Series13"};
+    for (const char* name : names) {
+        QCPGraph* graph = CH->addGraph();
+        graph->setObjectName(QString::fromLatin1(name));
+        graph->setAdaptiveSampling(true);
+    }
+    CH->graph(Curve)->setPen(QPen(QColor(0x25, 0x63, 0xeb), 2));
+    CH->graph(StartLine)->setPen(QPen(QColor(0x16, 0xa3, 0x4a), 1, Qt::DashLine));
+    CH->graph(MaxLine)->setPen(QPen(QColor(0xdc, 0x26, 0x26), 1, Qt::DashLine));
+    CH->plotLayout()->insertRow(0);
+    CH->plotLayout()->addElement(0, 0, new QCPTextElement(CH, QString(), QFont(CH->font().family(), 11, QFont::Bold)));
+    CH->xAxis->setRange(0, 10);
+    CH->yAxis->setRange(0, 100);
     // The program moves the axes through its bars only.
-    CH->setInteraction(QCP::iRangeDrag, false);
+    CH->setInteractions(QCP::Interactions());
+    CH->setNoAntialiasingOnDrag(true);
 
     if (CH->layer(kOverlayLayer) == nullptr)
         CH->addLayer(kOverlayLayer, CH->layer(CH->layerCount() - 1), QCustomPlot::limAbove);
@@ -101,7 +118,50 @@ void ChartView::SetTitle(const QString& title) {
     } else {
         element->setText(title);
     }
+    Replot();
+}
+
+void ChartView::Retranslate() {
+    CH->graph(Curve)->setName(tr("Давление"));
+    Replot();
+}
+
+void ChartView::Replot() {
     CH->replot(QCustomPlot::rpQueuedReplot);
+}
+
+// --- time window and scale -------------------------------------------------------------------------
+
+void ChartView::SetSweep(double seconds) {
+    CH->xAxis->setRange(0, seconds);
+    Replot();
+}
+
+void ChartView::ScaleToSensor(uint32_t range) {
+    CH->yAxis->setRange(0, SensorScaleTop(range));
+    Replot();
+}
+
+void ChartView::SlideWindow(double end, double sweep, int incoming) {
+    CH->xAxis->setRange(end - sweep, end);
+    QCPGraph* curve = CH->graph(Curve);
+    if (end > 1.2 * sweep && curve->dataCount() > 0) {
+        const int drop = std::min(incoming, curve->dataCount());
+        if (drop >= curve->dataCount())
+            curve->data()->clear();
+        else
+            curve->data()->removeBefore((curve->data()->constBegin() + drop)->key);
+    }
+}
+
+void ChartView::AppendCurve(const QVector<double>& keys, const QVector<double>& values) {
+    CH->graph(Curve)->addData(keys, values, true);
+    Replot();
+}
+
+int ChartView::PointCount(int index) const {
+    const QCPGraph* graph = CH->graph(index);
+    return graph ? graph->dataCount() : 0;
 }
 
 // --- overlay ---------------------------------------------------------------------------------------
@@ -249,7 +309,7 @@ void ChartView::ResetHorizScroll() {
 // --- pictures --------------------------------------------------------------------------------------
 
 QString ChartView::ReportPicturePath(const QString& name) const {
-    const QString folder = JoinPath(FContext.ScreenshotFolder(), QStringLiteral("Report"));
+    const QString folder = JoinPath(FSettings.ScreenshotFolder(), QStringLiteral("Report"));
     return JoinPath(folder, QStringLiteral("Report_") + name + QStringLiteral(".bmp"));
 }
 

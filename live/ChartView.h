@@ -5,18 +5,23 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVector>
+#include <cstdint>
 #include <functional>
 
 class ChartOverlay;
+class ProgramSettings;
 class QCustomPlot;
 class QMouseEvent;
 class QPainter;
 class QSpinBox;
 class ZoomScrollBar;
 
-// The main window's pressure chart: six series addressed by index, the start-level and maximum lines
-// with their captions and the start-level arrow drawn over the plot while an instrument is connected,
-// dragging the start level with the mouse, and the two bars that zoom and scroll the axes.
+// The main window's pressure chart, and the one place that drives the chart library: six series
+// addressed by index, the time window (the sweep, or the last sweep of a running curve), the pressure
+// axis scaled to the sensor, the start-level and maximum lines with their captions and the start-level
+// arrow drawn over the plot while an instrument is connected, dragging the start level with the mouse,
+// the two bars that zoom and scroll the axes, and the chart as a picture.
 class ChartView : public QObject {
     Q_OBJECT
 public:
@@ -27,11 +32,11 @@ public:
         std::function<bool()> Connected;           // the main firmware is connected
         std::function<bool()> CurveRunning;        // the live curve runs (the horizontal bar is ignored)
         std::function<int()> MeasuredMax;          // the highest value measured, for the maximum caption
-        std::function<QString()> ScreenshotFolder; // the settings dialog's screenshot folder
     };
 
+    // Lays out the six series and the title on an empty chart.
     ChartView(QCustomPlot* ch, ZoomScrollBar* sb_vert, ZoomScrollBar* sb_horiz, QSpinBox* SE_Range,
-              Context context, QObject* parent = nullptr);
+              Context context, const ProgramSettings& settings, QObject* parent = nullptr);
     ~ChartView() override;
 
     QCustomPlot* Chart() const { return CH; }
@@ -46,6 +51,22 @@ public:
     void ClearSeries(int index);
     void ResetHorizScroll();
     void SetTitle(const QString& title);
+    // Series names in the current language.
+    void Retranslate();
+
+    // The time axis from 0 to the sweep.
+    void SetSweep(double seconds);
+    // The pressure axis from 0 to the sensor's range with 20 % headroom above it.
+    void ScaleToSensor(uint32_t range);
+    static int SensorScaleTop(uint32_t range) { return int(range + range * 20 / 100); }
+    // A running curve past its first sweep: the window shows the last sweep up to end; past 1.2
+    // sweeps the oldest points go as incoming new ones arrive, so the curve keeps a constant size.
+    void SlideWindow(double end, double sweep, int incoming);
+    // Appends samples with ascending times to the curve.
+    void AppendCurve(const QVector<double>& keys, const QVector<double>& values);
+    int PointCount(int index) const;
+    // Repaints at the next frame; several calls before it make one repaint.
+    void Replot();
 
     // The chart as a picture for the report: "Report_" + name + ".bmp", 640 x 360, in the folder
     // "Report" below the screenshot folder (created, one level, when missing). Returns false when the
@@ -85,5 +106,6 @@ private:
     ZoomScrollBar* sb_horiz;
     QSpinBox* SE_Range;
     Context FContext;
+    const ProgramSettings& FSettings;
     QPointer<ChartOverlay> FOverlay;
 };

@@ -2,13 +2,6 @@
 #pragma once
 
 #include <QString>
-#include <cstdint>
-
-// The instrument's pressure word: bit 15 the minus sign, bits 0..14 the magnitude, in the
-// instrument's own unit; only the sign is applied.
-constexpr int DecodePressure(uint16_t word) {
-    return (word & 0x8000) ? -int(word & 0x7FFF) : int(word);
-}
 
 // Current pressure: right-aligned in five places, the minus right before the digits ("   -5").
 QString FormatCurrentPressure(int value);

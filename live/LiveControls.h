@@ -6,13 +6,15 @@ class QComboBox;
 class QSpinBox;
 class QTimer;
 class QWidget;
+class QCustomPlot;
 class SegmentDisplay;
-class QRadioButton;
+class ZoomScrollBar;
 
-// The main window's controls the live parts work on; the main window fills it once.
+// The main window's controls the live view works on, found by their names in the window's tree.
 struct LiveControls {
     SegmentDisplay* CurentPres = nullptr;
     SegmentDisplay* MaxPres = nullptr;
+    QAbstractButton* SpeedButton6 = nullptr; // resets the held maximum
     QComboBox* SenseList = nullptr;
     QAbstractButton* sb_save_sense = nullptr;
     QAbstractButton* sbPres = nullptr;
@@ -28,11 +30,9 @@ struct LiveControls {
     QWidget* p_graf_pressure_scroll = nullptr;
     QWidget* page_control = nullptr;
     QWidget* Batture = nullptr; // the battery picture of the title bar
-    QTimer* tim_g = nullptr;
-    // The settings dialog: its maker buttons, its apply flag (1 after OK, cleared by the poll) and
-    // whether it is showing.
-    QRadioButton* SW_BOSCH = nullptr;
-    QRadioButton* SW_DENSO = nullptr;
-    int* SettingsTag = nullptr;
-    QWidget* SettingsDialog = nullptr;
+    QCustomPlot* CH = nullptr;
+    ZoomScrollBar* sb_vert = nullptr;
+    ZoomScrollBar* sb_horiz = nullptr;
+    QTimer* Timer2 = nullptr; // the live poll, 300 ms
+    QTimer* tim_g = nullptr;  // the chart poll, 200 ms while the curve runs
 };

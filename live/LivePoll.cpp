@@ -2,6 +2,9 @@
 #include "live/LivePoll.h"
 
 #include "live/ChartView.h"
+#include "core/ProgramSettings.h"
+#include "device/Readings.h"
+#include "device/define.h"
 #include "live/DisplayFormat.h"
 #include "device/FitureFun.h"
 #include "widgets/SegmentDisplay.h"
@@ -12,10 +15,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
-#include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
-#include <qcustomplot.h>
 
 namespace {
 
@@ -25,15 +26,12 @@ void Call(const std::function<F>& hook) {
         hook();
 }
 
-uint32_t ReadU32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 } // namespace
 
 LivePoll::LivePoll(TUSBFiture& usb, LiveState& state, const LiveControls& controls, ChartView& chart,
-                   SensorSelection& sensors, QObject* parent)
-    : QObject(parent), FUsb(usb), FState(state), FControls(controls), FChart(chart), FSensors(sensors) {
+                   SensorSelection& sensors, ProgramSettings& settings, QObject* parent)
+    : QObject(parent), FUsb(usb), FState(state), FControls(controls), FChart(chart), FSensors(sensors),
+      FSettings(settings) {
     FKeys.reserve(BufferSize / 8);
     FValues.reserve(BufferSize / 8);
 }
@@ -54,12 +52,12 @@ void LivePoll::Timer2Timer() {
     if (GetPressureMax(FUsb, max) && max[2] == MaxValid)
         FControls.MaxPres->setText(FormatMaxPressure(DecodePressure(uint16_t(max[0] | max[1] << 8))));
 
-    if (FControls.SettingsTag && *FControls.SettingsTag == 1) {
-        *FControls.SettingsTag = 0;
-        if (FControls.SW_BOSCH && FControls.SW_BOSCH->isChecked())
-            SetSenseMaker(FUsb, 1);
-        if (FControls.SW_DENSO && FControls.SW_DENSO->isChecked())
-            SetSenseMaker(FUsb, 2);
+    if (FSettings.ApplyPending()) {
+        FSettings.ClearApplyPending();
+        if (FSettings.SenseMaker() == SenseMakerBosch)
+            SetSenseMaker(FUsb, SenseMakerBosch);
+        if (FSettings.SenseMaker() == SenseMakerDenso)
+            SetSenseMaker(FUsb, SenseMakerDenso);
     }
 
     if (FState.SenseListTag == 1) {
@@ -67,11 +65,11 @@ void LivePoll::Timer2Timer() {
             FState.SenseListTag = 0;
     }
 
-    if (!FControls.SettingsDialog || !FControls.SettingsDialog->isVisible()) {
+    if (!FSettings.Editing()) {
         const uint8_t maker = GetSenseMaker(FUsb);
         if (maker != FState.CurSenseMaker) {
             FState.CurSenseMaker = maker;
-            SetMakerButtons(FControls, maker);
+            FSettings.ShowSenseMaker(maker);
             FSensors.AddSenseList();
         }
     }
@@ -141,49 +139,37 @@ void LivePoll::GraficRead() {
 }
 
 void LivePoll::GraficAdd(const uint8_t* buffer, uint32_t size) {
-    const uint32_t count = size / 8;
+    const uint32_t count = size / ChartSampleSize;
     if (count == 0)
         return;
-    QCustomPlot* ch = FChart.Chart();
-    QCPGraph* curve = ch->graph(ChartView::Curve);
     const Mode mode = CurrentMode();
-    const double t0 = ReadU32(buffer + 4) / 1000.0;
+    const double t0 = DecodeChartSample(buffer).timeMs / 1000.0;
     const double sweep = FState.SweepTime;
     if (t0 <= sweep) {
-        ch->xAxis->setRange(0, sweep);
+        FChart.SetSweep(sweep);
     } else if (mode == Mode::Compression) {
         Call(Hooks.CompressionBeyondSweep);
         return;
     } else {
         FState.MeasuredMax = 0;
-        ch->xAxis->setRange(t0 - sweep, t0);
-        // From here on the curve keeps a constant number of points.
-        if (t0 > 1.2 * sweep && curve->dataCount() > 0) {
-            const int drop = std::min<int>(int(count), curve->dataCount());
-            if (drop >= curve->dataCount())
-                curve->data()->clear();
-            else
-                curve->data()->removeBefore((curve->data()->constBegin() + drop)->key);
-        }
+        FChart.SlideWindow(t0, sweep, int(count));
     }
 
     FKeys.resize(0);
     FValues.resize(0);
     const bool recording = mode == Mode::Pressure && Hooks.PressureRecordOpen && Hooks.PressureRecordOpen();
     for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t value = ReadU32(buffer + i * 8);
-        const uint32_t time = ReadU32(buffer + i * 8 + 4);
-        FKeys.append(time / 1000.0);
-        FValues.append(double(value));
+        const ChartSample sample = DecodeChartSample(buffer + i * ChartSampleSize);
+        FKeys.append(sample.timeMs / 1000.0);
+        FValues.append(double(sample.value));
         if (mode == Mode::Compression) {
             if (Hooks.CompressionSample)
-                Hooks.CompressionSample(value);
+                Hooks.CompressionSample(sample.value);
         } else if (recording && Hooks.PressureSample) {
-            Hooks.PressureSample(value);
+            Hooks.PressureSample(sample.value);
         }
     }
-    curve->addData(FKeys, FValues, true);
-    ch->replot(QCustomPlot::rpQueuedReplot);
+    FChart.AppendCurve(FKeys, FValues);
 }
 
 void LivePoll::SetPuskPicture(PuskPicture picture) {
@@ -301,7 +287,7 @@ void LivePoll::btPres() {
     }
     ApplyModeTitle();
     FChart.DrawLevelLine(ChartView::StartLine, FControls.SE_Range->value());
-    FChart.Chart()->replot(QCustomPlot::rpQueuedReplot);
+    FChart.Replot();
     const bool compression = CurrentMode() == Mode::Compression;
     FControls.panelCompres->setVisible(compression);
     FControls.pIspList->setVisible(compression);

@@ -11,6 +11,7 @@
 #include <functional>
 
 class ChartView;
+class ProgramSettings;
 class SensorSelection;
 class TUSBFiture;
 
@@ -40,7 +41,7 @@ public:
     static constexpr uint8_t MaxValid = 0xF0;
 
     LivePoll(TUSBFiture& usb, LiveState& state, const LiveControls& controls, ChartView& chart,
-             SensorSelection& sensors, QObject* parent = nullptr);
+             SensorSelection& sensors, ProgramSettings& settings, QObject* parent = nullptr);
 
     LiveHooks Hooks;
 
@@ -74,9 +75,10 @@ private:
 
     TUSBFiture& FUsb;
     LiveState& FState;
-    const LiveControls& FControls; // the main window fills in the settings dialog once it exists
+    const LiveControls& FControls;
     ChartView& FChart;
     SensorSelection& FSensors;
+    ProgramSettings& FSettings;
     std::array<uint8_t, BufferSize> Buff{};
     QVector<double> FKeys;   // reused for every batch: no allocation per batch
     QVector<double> FValues;

@@ -3,16 +3,15 @@
 
 #include "live/ChartView.h"
 #include "device/FitureFun.h"
+#include "core/ProgramSettings.h"
 #include "core/SettingsStore.h"
 #include "widgets/ZoomScrollBar.h"
 #include "device/define.h"
 
 #include <QComboBox>
-#include <QRadioButton>
 #include <QSpinBox>
 #include <algorithm>
 #include <cmath>
-#include <qcustomplot.h>
 
 namespace {
 
@@ -23,30 +22,16 @@ QString ViewSection(uint8_t maker, uint32_t range) {
 
 } // namespace
 
-void SetMakerButtons(const LiveControls& controls, uint8_t maker) {
-    if (!controls.SW_BOSCH || !controls.SW_DENSO)
-        return;
-    QRadioButton* bosch = controls.SW_BOSCH;
-    QRadioButton* denso = controls.SW_DENSO;
-    // Exclusive buttons cannot both be cleared; an unknown maker clears both.
-    bosch->setAutoExclusive(false);
-    denso->setAutoExclusive(false);
-    bosch->setChecked(maker == SenseMakerBosch);
-    denso->setChecked(maker == SenseMakerDenso);
-    bosch->setAutoExclusive(true);
-    denso->setAutoExclusive(true);
-}
-
 SensorSelection::SensorSelection(TUSBFiture& usb, LiveState& state, const LiveControls& controls, ChartView& chart,
-                                 QObject* parent)
-    : QObject(parent), FUsb(usb), FState(state), FControls(controls), FChart(chart) {}
+                                 ProgramSettings& settings, QObject* parent)
+    : QObject(parent), FUsb(usb), FState(state), FControls(controls), FChart(chart), FSettings(settings) {}
 
 bool SensorSelection::BoschChosen() const {
-    return FControls.SW_BOSCH && FControls.SW_BOSCH->isChecked();
+    return FSettings.SenseMaker() == SenseMakerBosch;
 }
 
 bool SensorSelection::DensoChosen() const {
-    return FControls.SW_DENSO && FControls.SW_DENSO->isChecked();
+    return FSettings.SenseMaker() == SenseMakerDenso;
 }
 
 const QVector<uint32_t>* SensorSelection::CurrentTable() const {
@@ -118,9 +103,8 @@ void SensorSelection::SenselistClouseUp() {
     if (FControls.SenseList->hasFocus())
         FControls.page_control->setFocus();
     const uint16_t range = uint16_t(SenseRangeOf(GetCurSense()));
-    const int top = range + range * 20 / 100;
-    QCustomPlot* ch = FChart.Chart();
-    ch->yAxis->setRange(0, top);
+    const int top = ChartView::SensorScaleTop(range);
+    FChart.ScaleToSensor(range);
     FState.CurSenseRange = range;
 
     bool loaded = false;
@@ -151,7 +135,7 @@ void SensorSelection::SenselistClouseUp() {
 
     FControls.SE_Range->setValue(int(std::lround(FChart.StartLevel)));
     FChart.DrawLevelLine(ChartView::StartLine, FChart.StartLevel);
-    ch->replot(QCustomPlot::rpQueuedReplot);
+    FChart.Replot();
 }
 
 void SensorSelection::SenseListDropDown() {
@@ -162,7 +146,7 @@ void SensorSelection::SenseListDropDown() {
 }
 
 void SensorSelection::SetSenserFromValue(uint32_t AValue) {
-    SetMakerButtons(FControls, uint8_t(SenseMakerOf(AValue)));
+    FSettings.ShowSenseMaker(uint8_t(SenseMakerOf(AValue)));
     AddSenseList();
     const int index = FindSenseIndex(AValue);
     if (index < 0)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class ChartView;
+class ProgramSettings;
 class TUSBFiture;
 
 // The sensor list of the tool bar: filled from the instrument's table of the chosen maker (entry 0
@@ -18,7 +19,7 @@ class SensorSelection : public QObject {
     Q_OBJECT
 public:
     SensorSelection(TUSBFiture& usb, LiveState& state, const LiveControls& controls, ChartView& chart,
-                    QObject* parent = nullptr);
+                    ProgramSettings& settings, QObject* parent = nullptr);
 
     // The code of the selected entry in the table of the instrument's maker; 0 for no selection, an
     // index outside the table or an unknown maker.
@@ -44,9 +45,7 @@ private:
 
     TUSBFiture& FUsb;
     LiveState& FState;
-    const LiveControls& FControls; // the main window fills in the settings dialog once it exists
+    const LiveControls& FControls;
     ChartView& FChart;
+    ProgramSettings& FSettings;
 };
-
-// Sets the maker radio buttons of the settings dialog: BOSCH for 1, DENSO for 2, neither otherwise.
-void SetMakerButtons(const LiveControls& controls, uint8_t maker);

@@ -11,6 +11,10 @@
         <source>Макс. </source>
         <translation>Max.</translation>
     </message>
+    <message>
+        <source>Давление</source>
+        <translation>Pressure</translation>
+    </message>
 </context>
 <context>
     <name>LivePoll</name>
@@ -33,6 +37,17 @@
     <message>
         <source>Компрессия</source>
         <translation>Compression</translation>
+    </message>
+</context>
+<context>
+    <name>LiveView</name>
+    <message>
+        <source>Сохранить настройки уровня старта и масштаба для текущего датчика.</source>
+        <translation>Save the start level and scale settings for the current sensor.</translation>
+    </message>
+    <message>
+        <source>Выбор датчика давления</source>
+        <translation>Pressure Sensor Selection</translation>
     </message>
 </context>
 <context>
@@ -481,14 +496,6 @@
     <message>
         <source>Сделать скриншот графика</source>
         <translation>Take a screenshot of the graph</translation>
-    </message>
-    <message>
-        <source>Сохранить настройки уровня старта и масштаба для текущего датчика.</source>
-        <translation>Save the start level and scale settings for the current sensor.</translation>
-    </message>
-    <message>
-        <source>Выбор датчика давления</source>
-        <translation>Pressure Sensor Selection</translation>
     </message>
     <message>
         <source>Статус: </source>

@@ -7,6 +7,7 @@
 #include "tests/common/TestFolder.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
+#include "live/LiveView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -147,7 +148,7 @@ private slots:
 
     void f2ClearsTheCurve() {
         TForm3 form(*FBus);
-        form.State.SweepTime = 25;
+        form.Live().State.SweepTime = 25;
         QCustomPlot* ch = form.Chart();
         ch->graph(0)->addData(1, 100);
         ch->graph(1)->addData(1, 100);
@@ -155,7 +156,7 @@ private slots:
         ch->xAxis->setRange(30, 40);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.State.SweepTime = 25; // the first showing took the dialog's value
+        form.Live().State.SweepTime = 25; // the first showing took the dialog's value
         QTest::keyClick(&form, Qt::Key_F2);
         QCOMPARE(ch->graph(0)->dataCount(), 0);
         QCOMPARE(ch->graph(1)->dataCount(), 0);

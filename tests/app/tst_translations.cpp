@@ -61,8 +61,10 @@ private slots:
         QTemporaryDir temp;
         QVERIFY(temp.isValid());
         const QString collected = temp.filePath(QStringLiteral("collected.ts"));
-        QStringList args{QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none")};
         const QDir source(QStringLiteral(VX_SOURCE_DIR));
+        // Includes name their folder from the project root.
+        QStringList args{QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none"),
+                         QStringLiteral("-I"), source.absolutePath()};
         for (const char* folder : {"app", "core", "widgets", "device", "live", "compression", "logs", "reports",
                                       "sensortest", "service", "update", "updater", "simulator"}) {
             if (source.exists(folder))

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live/ChartView.h"
+#include "tests/common/MemorySettings.h"
 #include "widgets/ZoomScrollBar.h"
 
 #include <QHBoxLayout>
@@ -25,7 +26,7 @@ struct Chart {
     bool connected = true;
     bool running = false;
     int measuredMax = 0;
-    QString screenshots;
+    MemorySettings settings;
     std::unique_ptr<ChartView> view;
 
     Chart() {
@@ -39,17 +40,15 @@ struct Chart {
         layout->addWidget(vert);
         layout->addWidget(horiz);
         layout->addWidget(range);
-        for (int i = 0; i < 6; ++i)
-            plot->addGraph();
+        window.resize(760, 460);
+        ChartView::Context context{[this] { return connected; }, [this] { return running; },
+                                   [this] { return measuredMax; }};
+        view = std::make_unique<ChartView>(plot, vert, horiz, range, context, settings);
         plot->graph(0)->setName(QStringLiteral("Series1"));
         plot->graph(ChartView::StartLine)->setPen(QPen(kStartColour));
         plot->graph(ChartView::MaxLine)->setPen(QPen(kMaxColour));
         plot->xAxis->setRange(0, 10);
         plot->yAxis->setRange(0, 1000);
-        window.resize(760, 460);
-        ChartView::Context context{[this] { return connected; }, [this] { return running; },
-                                   [this] { return measuredMax; }, [this] { return screenshots; }};
-        view = std::make_unique<ChartView>(plot, vert, horiz, range, context);
     }
 
     QCPRange left() const { return plot->yAxis->range(); }
@@ -277,8 +276,8 @@ void TestChartView::reportPicture() {
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
     Chart chart;
-    chart.screenshots = temp.filePath(QStringLiteral("shots"));
-    QVERIFY(QDir().mkdir(chart.screenshots));
+    chart.settings.screenshotFolder = temp.filePath(QStringLiteral("shots"));
+    QVERIFY(QDir().mkdir(chart.settings.screenshotFolder));
     const QString expected = temp.filePath(QStringLiteral("shots/Report/Report_pressure_2.bmp"));
     QCOMPARE(chart.view->ReportPicturePath(QStringLiteral("pressure_2")), expected);
     QVERIFY(!QFile::exists(expected));
@@ -294,7 +293,7 @@ void TestChartView::reportPicture() {
              QStringList{QStringLiteral("Report_pressure_2.bmp")});
 
     // Only the last level is created: a missing screenshot folder is not.
-    chart.screenshots = temp.filePath(QStringLiteral("missing"));
+    chart.settings.screenshotFolder = temp.filePath(QStringLiteral("missing"));
     QVERIFY(!chart.view->SaveReportPicture(QStringLiteral("pressure_3")));
     QVERIFY(!QDir(temp.filePath(QStringLiteral("missing"))).exists());
 }

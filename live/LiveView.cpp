@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "live/LiveView.h"
+
+#include "core/ProgramSettings.h"
+#include "device/FitureFun.h"
+#include "device/USBFiture.h"
+#include "device/define.h"
+#include "live/ChartView.h"
+#include "live/DisplayFormat.h"
+#include "live/LivePoll.h"
+#include "live/SenseComboBox.h"
+#include "live/SensorSelection.h"
+#include "widgets/SegmentDisplay.h"
+#include "widgets/ZoomScrollBar.h"
+
+#include <QAbstractButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QWidget>
+#include <cmath>
+#include <qcustomplot.h>
+#include <stdexcept>
+
+namespace {
+
+template <typename T>
+T* Find(QWidget& window, const char* name) {
+    T* control = window.findChild<T*>(QLatin1String(name));
+    if (!control)
+        throw std::logic_error(std::string("The live view needs the control ") + name + " of type " +
+                               T::staticMetaObject.className() + " in the main window.");
+    return control;
+}
+
+} // namespace
+
+LiveView::LiveView(QWidget& window, TUSBFiture& usb, ProgramSettings& settings, QObject* parent)
+    : QObject(parent), FUsb(usb), FSettings(settings) {
+    FindControls(window);
+
+    ChartView::Context context;
+    context.Connected = [this] { return FUsb.Connectet(); };
+    context.CurveRunning = [this] { return State.i_pusk_lock; };
+    context.MeasuredMax = [this] { return State.MeasuredMax; };
+    FChart = std::make_unique<ChartView>(FControls.CH, FControls.sb_vert, FControls.sb_horiz, FControls.SE_Range,
+                                         context, settings);
+    FChart->SetSweep(State.SweepTime);
+    FSensors = std::make_unique<SensorSelection>(usb, State, FControls, *FChart, settings);
+    FPoll = std::make_unique<LivePoll>(usb, State, FControls, *FChart, *FSensors, settings);
+
+    connect(FControls.Timer2, &QTimer::timeout, FPoll.get(), &LivePoll::Timer2Timer);
+    connect(FControls.tim_g, &QTimer::timeout, FPoll.get(), &LivePoll::tim_gTimer);
+    connect(FControls.sbPusk, &QAbstractButton::clicked, FPoll.get(), &LivePoll::sbPuskClick);
+    for (QAbstractButton* mode : {FControls.sbPres, FControls.sbRazr, FControls.sbCompres})
+        connect(mode, &QAbstractButton::clicked, FPoll.get(), &LivePoll::btPres);
+    connect(FControls.SpeedButton6, &QAbstractButton::clicked, FPoll.get(), &LivePoll::SpeedButton6Click);
+    auto* list = static_cast<SenseComboBox*>(FControls.SenseList);
+    connect(list, &SenseComboBox::DropDown, FSensors.get(), &SensorSelection::SenseListDropDown);
+    connect(list, qOverload<int>(&QComboBox::activated), FSensors.get(), &SensorSelection::SenselistClouseUp);
+    connect(FControls.sb_save_sense, &QAbstractButton::clicked, FSensors.get(), &SensorSelection::sb_save_senseClick);
+    // Typing a start level moves the line there; a level set from the drawn one keeps its fraction.
+    connect(FControls.SE_Range, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
+        if (int(std::lround(FChart->StartLevel)) == value)
+            return;
+        FChart->StartLevel = value;
+        FChart->DrawLevelLine(ChartView::StartLine, value);
+        FChart->Replot();
+    });
+
+    // What OK in the settings dialog changes for the live share.
+    connect(&settings, &ProgramSettings::SweepTimeChanged, this, [this](int seconds) {
+        FPoll->Grafic_Stop();
+        State.SweepTime = seconds;
+        FChart->SetSweep(seconds);
+    });
+    connect(&settings, &ProgramSettings::ClearChartSeries, this, &LiveView::ClearCurve);
+    connect(&settings, &ProgramSettings::RebuildSensorList, this, [this] {
+        // A missing instrument has no tables to read.
+        if (FUsb.Connectet())
+            FSensors->AddSenseList();
+    });
+
+    Retranslate();
+}
+
+LiveView::~LiveView() = default;
+
+void LiveView::FindControls(QWidget& window) {
+    FControls.CurentPres = Find<SegmentDisplay>(window, "CurentPres");
+    FControls.MaxPres = Find<SegmentDisplay>(window, "MaxPres");
+    FControls.SpeedButton6 = Find<QAbstractButton>(window, "SpeedButton6");
+    FControls.SenseList = Find<SenseComboBox>(window, "SenseList");
+    FControls.sb_save_sense = Find<QAbstractButton>(window, "sb_save_sense");
+    FControls.sbPres = Find<QAbstractButton>(window, "sbPres");
+    FControls.sbRazr = Find<QAbstractButton>(window, "sbRazr");
+    FControls.sbCompres = Find<QAbstractButton>(window, "sbCompres");
+    FControls.sb_write_pressure = Find<QAbstractButton>(window, "sb_write_pressure");
+    FControls.sbPusk = Find<QAbstractButton>(window, "sbPusk");
+    FControls.sbCilOk = Find<QAbstractButton>(window, "sbCilOk");
+    FControls.sbCilShit = Find<QAbstractButton>(window, "sbCilShit");
+    FControls.SE_Range = Find<QSpinBox>(window, "SE_Range");
+    FControls.panelCompres = Find<QWidget>(window, "panelCompres");
+    FControls.pIspList = Find<QWidget>(window, "pIspList");
+    FControls.p_graf_pressure_scroll = Find<QWidget>(window, "p_graf_pressure_scroll");
+    FControls.page_control = Find<QWidget>(window, "page_control");
+    FControls.Batture = Find<QWidget>(window, "Batture");
+    FControls.CH = Find<QCustomPlot>(window, "CH");
+    FControls.sb_vert = Find<ZoomScrollBar>(window, "sb_vert");
+    FControls.sb_horiz = Find<ZoomScrollBar>(window, "sb_horiz");
+    FControls.Timer2 = window.findChild<QTimer*>(QStringLiteral("Timer2"));
+    FControls.tim_g = window.findChild<QTimer*>(QStringLiteral("tim_g"));
+    if (!FControls.Timer2 || !FControls.tim_g)
+        throw std::logic_error("The live view needs the main window's timers Timer2 and tim_g.");
+}
+
+void LiveView::FormShow() {
+    State.SweepTime = FSettings.SweepTime();
+    FChart->SetSweep(State.SweepTime);
+    FChart->ResetHorizScroll();
+    FChart->Replot();
+}
+
+void LiveView::FormClose() {
+    FPoll->Grafic_Stop();
+}
+
+void LiveView::DeviceConnected(uint32_t imageVersion) {
+    State.CurSenseMaker = GetSenseMaker(FUsb);
+    FSettings.ShowSenseMaker(State.CurSenseMaker);
+
+    FSensors->AddSenseList();
+    FControls.sb_save_sense->setEnabled(true);
+    FControls.SenseList->setCurrentIndex(GetSenseIndex(FUsb));
+    FChart->ScaleToSensor(SenseRangeOf(FSensors->GetCurSense()));
+    FControls.SE_Range->setValue(int(std::lround(FChart->StartLevel)));
+    FChart->DrawLevelLine(ChartView::StartLine, FChart->StartLevel);
+
+    State.DeviceVersion = GetVersion(FUsb);
+    // The first two numbers of the versions tell whether the live view can work with the instrument's
+    // firmware: an image 1.4 outdates an instrument 1.3, not one 2.0.
+    State.FirmwareOutdated = (imageVersion >> 16) > (State.DeviceVersion >> 16);
+
+    FControls.SenseList->setEnabled(true);
+    FControls.sbPusk->setEnabled(true);
+    FControls.panelCompres->setVisible(FControls.sbCompres->isChecked());
+    FPoll->btPres();
+}
+
+void LiveView::DeviceDisconnected() {
+    FControls.CurentPres->setText(DisplayDisconnected);
+    FControls.MaxPres->setText(DisplayDisconnected);
+    FControls.sbPusk->setEnabled(false);
+    FControls.sb_save_sense->setEnabled(false);
+    FControls.panelCompres->setVisible(FControls.sbCompres->isChecked());
+    FPoll->ShowBattery(-1);
+    FControls.SenseList->setEnabled(false);
+    FControls.SenseList->setCurrentIndex(-1);
+}
+
+void LiveView::ClearChart() {
+    FChart->SetSweep(State.SweepTime);
+    ClearCurve();
+}
+
+void LiveView::ClearCurve() {
+    FChart->ClearSeries(ChartView::Curve);
+    FChart->ClearSeries(ChartView::Companion);
+    FChart->Replot();
+}
+
+void LiveView::Retranslate() {
+    FChart->Retranslate();
+    FControls.sb_save_sense->setToolTip(tr("Сохранить настройки уровня старта и масштаба для текущего датчика."));
+    FControls.SenseList->setToolTip(tr("Выбор датчика давления"));
+    FPoll->Retranslate();
+    // The list texts in the new language, without asking the instrument.
+    FSensors->Retranslate();
+}

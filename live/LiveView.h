@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "live/LiveControls.h"
+#include "live/LiveState.h"
+
+#include <QObject>
+#include <cstdint>
+#include <memory>
+
+class ChartView;
+class LivePoll;
+class ProgramSettings;
+class QWidget;
+class SensorSelection;
+class TUSBFiture;
+
+// The main window's live share: the two displays, the measuring modes and the start button, the
+// sensor list, the pressure chart with its bars and start level, and the two polls that drive them.
+// It is built from the window's controls, found by their names (a missing one is a fault of the
+// program and throws), the transport to the main firmware and the settings, and it carries its own
+// steps of the window's connect and disconnect handlers, which the window calls in their order.
+class LiveView : public QObject {
+    Q_OBJECT
+public:
+    LiveView(QWidget& window, TUSBFiture& usb, ProgramSettings& settings, QObject* parent = nullptr);
+    ~LiveView() override;
+
+    LiveState State;
+    const LiveControls& Controls() const { return FControls; }
+    ChartView& Chart() const { return *FChart; }
+    SensorSelection& Sensors() const { return *FSensors; }
+    LivePoll& Poll() const { return *FPoll; }
+
+    // The window's first showing: the sweep from the settings, the time window and its bar.
+    void FormShow();
+    // The window closes: the instrument stops collecting samples.
+    void FormClose();
+
+    // The instrument's main firmware connected: the maker and the sensor list from the instrument,
+    // the axis scaled to the sensor, the start level, the firmware version (an instrument older than
+    // the image carried by the program, imageVersion, keeps its displays still), the controls, and
+    // the current mode applied again.
+    void DeviceConnected(uint32_t imageVersion);
+    // It went away: the displays show that, the controls that need it are off.
+    void DeviceDisconnected();
+
+    // F2: an empty curve over the sweep.
+    void ClearChart();
+    // Texts of the live share in the current language.
+    void Retranslate();
+
+private:
+    void FindControls(QWidget& window);
+    void ClearCurve();
+
+    TUSBFiture& FUsb;
+    ProgramSettings& FSettings;
+    LiveControls FControls;
+    std::unique_ptr<ChartView> FChart;
+    std::unique_ptr<SensorSelection> FSensors;
+    std::unique_ptr<LivePoll> FPoll;
+};

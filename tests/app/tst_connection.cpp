@@ -1,0 +1,233 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window with the simulated instrument: its connect and disconnect handlers with the status
+// texts, the controls that need the instrument and the live view's share, the log memory, the language
+// switch and the settings dialog's OK reaching the live view.
+#include "live/ChartView.h"
+#include "device/FitureFun.h"
+#include "live/DisplayFormat.h"
+#include "core/LanguageDispatcher.h"
+#include "live/LivePoll.h"
+#include "live/LiveView.h"
+#include "app/ProgramWindows.h"
+#include "widgets/SegmentDisplay.h"
+#include "live/SensorSelection.h"
+#include "core/SettingsStore.h"
+#include "simulator/SimulatedBus.h"
+#include "tests/common/TestFolder.h"
+#include "device/USBFiture.h"
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "widgets/ZoomScrollBar.h"
+#include "device/define.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <qcustomplot.h>
+
+namespace {
+
+// Commands sent since the traffic was cleared, as "cmd/sub" (and the first payload byte for setters).
+QStringList Sent(SimulatedBus& bus) {
+    QStringList sent;
+    for (const SimulatedBus::TrafficEntry& t : bus.Traffic()) {
+        if (t.direction != SimulatedBus::TrafficEntry::Out || t.report.size() < 5 || uchar(t.report[1]) != 0x55)
+            continue;
+        QString command = QStringLiteral("%1/%2").arg(uchar(t.report[2])).arg(uchar(t.report[3]));
+        if (uchar(t.report[2]) == 3)
+            command += QStringLiteral(":%1").arg(uchar(t.report[4]) | uchar(t.report[5]) << 8);
+        sent << command;
+    }
+    return sent;
+}
+
+} // namespace
+
+class TestConnection : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        FFolder = std::make_unique<TestProgramFolder>();
+        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        FBus = std::make_unique<SimulatedBus>(&FClock);
+    }
+    void cleanup() {
+        FWindows.reset();
+        FBus.reset();
+        FFolder.reset();
+    }
+
+    void connectAndDisconnect() {
+        FBus->PlugInstrument();
+        TForm3& form = Start();
+        QCOMPARE(form.StatusPanelText(0), QStringLiteral("Устройство подключено"));
+        QCOMPARE(form.StatusPanelText(1), QStringLiteral("Версия ПО устройства: 1.4.0.0"));
+        for (const char* name : {"sbPusk", "sb_save_sense", "sbPres", "sbCilOk"})
+            QVERIFY2(form.findChild<QWidget*>(name)->isEnabled(), name);
+        QVERIFY(form.findChild<QComboBox*>("SenseList")->isEnabled());
+        QVERIFY(form.findChild<QAction*>("N5")->isEnabled());
+        QVERIFY(form.findChild<QWidget*>("pl_log")->isEnabled());
+        QVERIFY(form.findChild<QAction*>("mnTestFull")->isEnabled());
+
+        FBus->UnplugInstrument();
+        QCOMPARE(form.StatusPanelText(0), QStringLiteral("Устройство не подключено"));
+        QCOMPARE(form.StatusPanelText(1), QStringLiteral("Версия ПО устройства:"));
+        QCOMPARE(form.findChild<SegmentDisplay*>("CurentPres")->text(), QStringLiteral("----"));
+        QCOMPARE(form.findChild<SegmentDisplay*>("MaxPres")->text(), QStringLiteral("----"));
+        for (const char* name : {"sbPusk", "sb_save_sense", "sbPres", "sbCilOk", "SE_Range"})
+            QVERIFY2(!form.findChild<QWidget*>(name)->isEnabled(), name);
+        QVERIFY(!form.findChild<QComboBox*>("SenseList")->isEnabled());
+        QCOMPARE(form.findChild<QComboBox*>("SenseList")->currentIndex(), -1);
+        QVERIFY(!form.findChild<QAction*>("N5")->isEnabled());
+        // The memory tests keep their state.
+        QVERIFY(form.findChild<QAction*>("mnTestFull")->isEnabled());
+
+        // The boot loader: status "Loader", the firmware update reachable, the live view not.
+        FBus->PlugInstrument(true);
+        QCOMPARE(form.StatusPanelText(0), QStringLiteral("Загрузчик"));
+        QVERIFY(form.findChild<QAction*>("N5")->isEnabled());
+        QVERIFY(!form.findChild<QWidget*>("sbPusk")->isEnabled());
+    }
+
+    void startWithNoInstrument() {
+        TForm3& form = Start();
+        QCOMPARE(form.StatusPanelText(0), QStringLiteral("Устройство не подключено"));
+        QCOMPARE(form.findChild<SegmentDisplay*>("CurentPres")->text(), QStringLiteral("----"));
+        FBus->ClearTraffic();
+        form.Live().Poll().Timer2Timer();
+        QVERIFY(FBus->Traffic().isEmpty());
+    }
+
+    void logMemoryAndFirmwareVersions_data() {
+        QTest::addColumn<uint32_t>("version");
+        QTest::addColumn<bool>("flashAsked");
+        QTest::addColumn<bool>("logPanel");
+        QTest::addColumn<bool>("outdated");
+        QTest::newRow("1.2.9.9: no flash state asked") << 0x01020909u << false << false << true;
+        QTest::newRow("1.3.0.4: asked") << 0x01030004u << true << true << true;
+        QTest::newRow("1.4.0.0") << 0x01040000u << true << true << false;
+        QTest::newRow("2.0.0.0: only the second number counts") << 0x02000000u << true << true << false;
+    }
+    void logMemoryAndFirmwareVersions() {
+        QFETCH(uint32_t, version);
+        QFETCH(bool, flashAsked);
+        QFETCH(bool, logPanel);
+        QFETCH(bool, outdated);
+        FBus->WithInstrument([&](SimInstrument& sim) {
+            sim.SetFirmwareVersion(version);
+            sim.SetSignal(SimInstrument::Signal::Constant);
+            sim.SetConstantPressure(42);
+        });
+        FBus->PlugInstrument();
+        FBus->ClearTraffic();
+        TForm3& form = Start();
+        QCOMPARE(Sent(*FBus).contains("2/25"), flashAsked);
+        QCOMPARE(form.findChild<QWidget*>("pl_log")->isEnabled(), logPanel);
+        QCOMPARE(form.findChild<QWidget*>("btLogRead")->isEnabled(), logPanel);
+        QCOMPARE(form.findChild<QAction*>("mnTestShort")->isEnabled(), logPanel);
+        QCOMPARE(form.Live().State.FirmwareOutdated, outdated);
+        // An outdated instrument leaves the displays as they are.
+        FClock.Advance(50);
+        form.Live().Poll().Timer2Timer();
+        QCOMPARE(form.findChild<SegmentDisplay*>("CurentPres")->text(),
+                 outdated ? QStringLiteral("-----") : QStringLiteral("   42"));
+    }
+
+    void unrelatedDeviceRerunsTheConnectHandler() {
+        FBus->PlugInstrument();
+        TForm3& form = Start();
+        FBus->ClearTraffic();
+        const QString other = FBus->PlugOtherDevice();
+        QCOMPARE(Sent(*FBus).count("6/0"), 1); // the version read again by the connect handler
+        QCOMPARE(form.StatusPanelText(0), QStringLiteral("Устройство подключено"));
+        FBus->ClearTraffic();
+        FBus->UnplugDevice(other);
+        QVERIFY(!Sent(*FBus).contains("6/0"));
+        QCOMPARE(form.StatusPanelText(0), QStringLiteral("Устройство подключено"));
+    }
+
+
+
+
+
+
+
+
+
+    void languageSwitchRewritesTheStatus() {
+        FBus->PlugInstrument();
+        TForm3& form = Start();
+        form.findChild<QAction*>("miEng")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCOMPARE(form.StatusPanelText(0), QStringLiteral("Device connected"));
+        QCOMPARE(form.StatusPanelText(1), QStringLiteral("Device software version:1.4.0.0"));
+        QCOMPARE(form.findChild<QComboBox*>("SenseList")->itemText(0), QStringLiteral("Discharge"));
+        form.findChild<QAction*>("miRus")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCOMPARE(form.StatusPanelText(0), QStringLiteral("Устройство подключено"));
+    }
+
+    void settingsOkAppliesSweepAndMaker() {
+        FBus->WithInstrument([](SimInstrument& sim) {
+            sim.SetSignal(SimInstrument::Signal::Constant);
+            sim.SetConstantPressure(50);
+        });
+        FBus->PlugInstrument();
+        TForm3& form = Start();
+        form.findChild<QToolButton*>("sbPres")->click();
+        form.findChild<QToolButton*>("sbPusk")->click();
+        FClock.Advance(50);
+        form.Live().Poll().Timer2Timer();
+        QVERIFY(form.Live().State.i_pusk_lock);
+        form.Chart()->graph(1)->addData(1, 1);
+
+        TForm1* settings = form.SettingsDialog();
+        QTimer::singleShot(0, settings, [settings] {
+            settings->seXTime->setValue(25);
+            settings->SW_DENSO->setChecked(true);
+            settings->Button1->click();
+        });
+        form.findChild<QAction*>("N2")->trigger();
+        // A new sweep stops the running curve and rescales the time axis; the series are emptied.
+        QVERIFY(!form.Live().State.i_pusk_lock);
+        QCOMPARE(form.Live().State.SweepTime, 25);
+        QCOMPARE(form.Chart()->xAxis->range().upper, 25.0);
+        QCOMPARE(form.Chart()->graph(1)->dataCount(), 0);
+        // The list now shows the DENSO table, and the next poll sends the maker.
+        QCOMPARE(form.findChild<QComboBox*>("SenseList")->itemText(2), QStringLiteral("1800 бар"));
+        FBus->ClearTraffic();
+        form.Live().Poll().Timer2Timer();
+        QVERIFY(Sent(*FBus).contains("3/6:2"));
+        QCOMPARE(settings->Tag, 0);
+    }
+
+
+private:
+    TForm3& Start() {
+        FWindows = std::make_unique<ProgramWindows>(*FBus);
+        FWindows->LoadSettings();
+        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        TForm3& form = FWindows->Form3();
+        // The poll is driven by hand in these tests.
+        form.Timer2->stop();
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form))
+            qWarning("main window not exposed");
+        form.Timer2->stop();
+        return form;
+    }
+
+    std::unique_ptr<TestProgramFolder> FFolder;
+    ManualClock FClock;
+    std::unique_ptr<SimulatedBus> FBus;
+    std::unique_ptr<ProgramWindows> FWindows;
+};
+
+QTEST_MAIN(TestConnection)
+#include "tst_connection.moc"

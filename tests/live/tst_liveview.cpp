@@ -1,0 +1,341 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The live view on its own, with the simulated instrument: the live poll and the chart poll driven by
+// hand with the simulator's clock, the displays, the modes and the start button, the chart batches and
+// the sensor list. No main window: the controls come from a plain window with the same names.
+#include "core/LanguageDispatcher.h"
+#include "core/SettingsStore.h"
+#include "device/FitureFun.h"
+#include "device/Readings.h"
+#include "live/ChartView.h"
+#include "live/DisplayFormat.h"
+#include "live/LivePoll.h"
+#include "live/LiveView.h"
+#include "live/SensorSelection.h"
+#include "simulator/SimulatedBus.h"
+#include "tests/common/TestFolder.h"
+#include "tests/live/LiveWindow.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <qcustomplot.h>
+
+namespace {
+
+// Commands sent since the traffic was cleared, as "cmd/sub" (and the first payload byte for setters).
+QStringList Sent(SimulatedBus& bus) {
+    QStringList sent;
+    for (const SimulatedBus::TrafficEntry& t : bus.Traffic()) {
+        if (t.direction != SimulatedBus::TrafficEntry::Out || t.report.size() < 5 || uchar(t.report[1]) != 0x55)
+            continue;
+        QString command = QStringLiteral("%1/%2").arg(uchar(t.report[2])).arg(uchar(t.report[3]));
+        if (uchar(t.report[2]) == 3)
+            command += QStringLiteral(":%1").arg(uchar(t.report[4]) | uchar(t.report[5]) << 8);
+        sent << command;
+    }
+    return sent;
+}
+
+QByteArray Batch(const QList<QPair<uint32_t, uint32_t>>& samples, int extraBytes = 0) {
+    QByteArray bytes;
+    for (const auto& [value, time] : samples) {
+        for (int i = 0; i < 4; ++i)
+            bytes.append(char(value >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            bytes.append(char(time >> (8 * i)));
+    }
+    bytes.append(QByteArray(extraBytes, 0));
+    return bytes;
+}
+
+} // namespace
+
+class TestLiveView : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        FFolder = std::make_unique<TestProgramFolder>();
+        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        FBus = std::make_unique<SimulatedBus>(&FClock);
+        FWindow = std::make_unique<LiveWindow>(*FBus);
+    }
+
+    void cleanup() {
+        FWindow.reset();
+        FBus.reset();
+        FFolder.reset();
+    }
+
+    void aMissingControlIsReported() {
+        delete FWindow->Find<QSpinBox>("SE_Range");
+        try {
+            LiveView live(FWindow->window, FWindow->usb, FWindow->settings);
+            QFAIL("a live view without its start-level control was built");
+        } catch (const std::logic_error& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains("SE_Range"), e.what());
+        }
+    }
+
+    void startWithNoInstrument() {
+        LiveView& live = FWindow->Start();
+        QCOMPARE(FWindow->Find<SegmentDisplay>("CurentPres")->text(), QStringLiteral("----"));
+        QVERIFY(!FWindow->Find<QWidget>("sbPusk")->isEnabled());
+        FBus->ClearTraffic();
+        live.Poll().Timer2Timer();
+        QVERIFY(FBus->Traffic().isEmpty());
+    }
+
+    void displayTexts() {
+        FBus->WithInstrument([](SimInstrument& sim) {
+            sim.SetSignal(SimInstrument::Signal::Constant);
+            sim.SetConstantPressure(-5);
+        });
+        FBus->PlugInstrument();
+        LiveView& live = FWindow->Start();
+        FClock.Advance(50);
+        live.Poll().Timer2Timer();
+        QCOMPARE(FWindow->Find<SegmentDisplay>("CurentPres")->text(), QStringLiteral("   -5"));
+        QCOMPARE(FWindow->Find<SegmentDisplay>("MaxPres")->text(), QStringLiteral("-    5"));
+        // A maximum whose status is not valid leaves the display as it is.
+        FBus->WithInstrument([](SimInstrument& sim) { sim.SetConstantPressure(7); });
+        FWindow->Find<SegmentDisplay>("MaxPres")->setText("kept");
+        SetPressureMax(FWindow->usb, 0);
+        live.Poll().Timer2Timer();
+        QCOMPARE(FWindow->Find<SegmentDisplay>("MaxPres")->text(), QStringLiteral("kept"));
+        QCOMPARE(FWindow->Find<SegmentDisplay>("CurentPres")->text(), QStringLiteral("    7"));
+
+        QCOMPARE(FormatCurrentPressure(DecodePressure(0x8005)), QStringLiteral("   -5"));
+        QCOMPARE(FormatMaxPressure(DecodePressure(0x8005)), QStringLiteral("-    5"));
+        QCOMPARE(FormatMaxPressure(DecodePressure(0x0005)), QStringLiteral("    5"));
+    }
+
+    void vacuumStartsTheCurveOnTheFirstNegativeReading() {
+        FBus->WithInstrument([](SimInstrument& sim) {
+            sim.SetSignal(SimInstrument::Signal::Constant);
+            sim.SetConstantPressure(3);
+        });
+        FBus->PlugInstrument();
+        LiveView& live = FWindow->Start();
+        FWindow->Find<QToolButton>("sbRazr")->click();
+        FWindow->Find<QSpinBox>("SE_Range")->setValue(1000);
+        FWindow->Find<QToolButton>("sbPusk")->click();
+        QVERIFY(FWindow->Find<QToolButton>("sbPusk")->isChecked());
+        live.Poll().Timer2Timer();
+        QVERIFY(!live.State.i_pusk_lock);
+        FBus->WithInstrument([](SimInstrument& sim) { sim.SetConstantPressure(-2); });
+        FBus->ClearTraffic();
+        live.Poll().Timer2Timer();
+        QVERIFY(live.State.i_pusk_lock);
+        QVERIFY(Sent(*FBus).contains("3/7:1"));
+        QVERIFY(FWindow->Find<QTimer>("tim_g")->isActive());
+        QCOMPARE(FWindow->Find<QToolButton>("sbPusk")->text(), QStringLiteral("Стоп"));
+        QVERIFY(!FWindow->Find<QWidget>("sbPres")->isEnabled());
+        QVERIFY(!FWindow->Find<ZoomScrollBar>("sb_horiz")->isVisible());
+
+        // Released: the curve stops.
+        FBus->ClearTraffic();
+        FWindow->Find<QToolButton>("sbPusk")->click();
+        QVERIFY(!live.State.i_pusk_lock);
+        QVERIFY(Sent(*FBus).contains("3/7:0"));
+        QVERIFY(!FWindow->Find<QTimer>("tim_g")->isActive());
+        QCOMPARE(FWindow->Find<QToolButton>("sbPusk")->text(), QStringLiteral("Пуск"));
+    }
+
+    void chartBatches() {
+        FBus->PlugInstrument();
+        LiveView& live = FWindow->Start();
+        FWindow->Find<QToolButton>("sbPres")->click();
+        QCPGraph* curve = live.Chart().Chart()->graph(0);
+
+        // Whole samples only; bytes of a partial sample are ignored.
+        curve->data()->clear();
+        QByteArray one = Batch({{100, 1000}}, 7);
+        live.Poll().GraficAdd(reinterpret_cast<const uint8_t*>(one.constData()), uint32_t(one.size()));
+        QCOMPARE(curve->dataCount(), 1);
+        QCOMPARE(curve->data()->constBegin()->key, 1.0);
+
+        QList<QPair<uint32_t, uint32_t>> samples;
+        for (int i = 0; i < 599; ++i)
+            samples << qMakePair(uint32_t(i), uint32_t(2000 + i * 5));
+        curve->data()->clear();
+        QByteArray full = Batch(samples, 7);
+        QCOMPARE(full.size(), 4799);
+        live.Poll().GraficAdd(reinterpret_cast<const uint8_t*>(full.constData()), uint32_t(full.size()));
+        QCOMPARE(curve->dataCount(), 599);
+
+        // A first batch at 12.5 s with a 10 s sweep shows 2.5 .. 12.5 s.
+        curve->data()->clear();
+        QByteArray late = Batch({{5, 12500}, {6, 12505}});
+        live.Poll().GraficAdd(reinterpret_cast<const uint8_t*>(late.constData()), uint32_t(late.size()));
+        QCOMPARE(live.Chart().Chart()->xAxis->range().lower, 2.5);
+        QCOMPARE(live.Chart().Chart()->xAxis->range().upper, 12.5);
+        // Beyond 1.2 sweeps the oldest points go as new ones come: the count stays.
+        const int before = curve->dataCount();
+        QByteArray next = Batch({{7, 12600}, {8, 12605}});
+        live.Poll().GraficAdd(reinterpret_cast<const uint8_t*>(next.constData()), uint32_t(next.size()));
+        QCOMPARE(curve->dataCount(), before);
+        QCOMPARE(curve->data()->constBegin()->key, 12.6);
+    }
+
+    void chartPollTakesOnlySizesBelow4800() {
+        FBus->WithInstrument([](SimInstrument& sim) { sim.SetSignal(SimInstrument::Signal::RailPressure); });
+        FBus->PlugInstrument();
+        LiveView& live = FWindow->Start();
+        FWindow->Find<QToolButton>("sbPres")->click();
+        FWindow->Find<QToolButton>("sbPusk")->click();
+        FClock.Advance(50);
+        live.Poll().Timer2Timer(); // rail pressure is above the start level 0: the curve starts
+        QVERIFY(live.State.i_pusk_lock);
+        FClock.Advance(200);
+        FBus->ClearTraffic();
+        live.Poll().GraficRead();
+        QCOMPARE(Sent(*FBus), QStringList({"2/10", "2/11"}));
+        QVERIFY(live.Chart().Chart()->graph(0)->dataCount() >= 39);
+        // Nothing waiting: no data asked for.
+        FBus->ClearTraffic();
+        live.Poll().GraficRead();
+        QCOMPARE(Sent(*FBus), QStringList({"2/10"}));
+    }
+
+    void compressionBatchBeyondTheSweepEndsTheCylinder() {
+        FBus->PlugInstrument();
+        LiveView& live = FWindow->Start();
+        QVERIFY(FWindow->Find<QToolButton>("sbCompres")->isChecked());
+        int ended = 0, samples = 0;
+        live.Poll().Hooks.CompressionBeyondSweep = [&] { ++ended; };
+        live.Poll().Hooks.CompressionSample = [&](uint32_t) { ++samples; };
+        QCPGraph* curve = live.Chart().Chart()->graph(0);
+        curve->data()->clear();
+        QByteArray inside = Batch({{10, 9000}, {11, 9005}});
+        live.Poll().GraficAdd(reinterpret_cast<const uint8_t*>(inside.constData()), uint32_t(inside.size()));
+        QCOMPARE(samples, 2);
+        QByteArray beyond = Batch({{12, 10005}});
+        live.Poll().GraficAdd(reinterpret_cast<const uint8_t*>(beyond.constData()), uint32_t(beyond.size()));
+        QCOMPARE(ended, 1);
+        QCOMPARE(samples, 2);
+        QCOMPARE(curve->dataCount(), 2);
+    }
+
+    void sensorList() {
+        // BOSCH: vacuum, 300 and 1800 bar.
+        FBus->WithInstrument([](SimInstrument& sim) {
+            sim.SetSensorTable(SenseMakerBosch, {0x01000064, 0x0101012C, 0x01010708});
+        });
+        FBus->PlugInstrument();
+        LiveView& live = FWindow->Start();
+        auto* list = FWindow->Find<QComboBox>("SenseList");
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->itemText(0), QStringLiteral("Разряжение"));
+        QCOMPARE(list->itemText(1), QStringLiteral("300 бар"));
+        QCOMPARE(list->itemText(2), QStringLiteral("1800 бар"));
+
+        // Choosing 1800: axis 0..2160, 105 loaded at once, index and reset at the next poll.
+        FBus->ClearTraffic();
+        list->setCurrentIndex(2);
+        live.Sensors().SenselistClouseUp();
+        QCOMPARE(live.Chart().Chart()->yAxis->range().upper, 2160.0);
+        QCOMPARE(Sent(*FBus), QStringList({"3/2:105"}));
+        FBus->ClearTraffic();
+        live.Poll().Timer2Timer();
+        const QStringList poll = Sent(*FBus);
+        QVERIFY(poll.indexOf("3/3:2") >= 0);
+        QCOMPARE(poll.indexOf("3/2:0"), poll.indexOf("3/3:2") + 1);
+        // That poll saw the instrument's sensor change and applied it once more; after the next one
+        // list, instrument and poll agree.
+        live.Poll().Timer2Timer();
+        QCOMPARE(live.State.SenseListTag, 0);
+        FBus->ClearTraffic();
+        live.Poll().Timer2Timer();
+        QVERIFY(!Sent(*FBus).contains("3/3:2"));
+
+        // 300 with no saved view shows its whole scale.
+        list->setCurrentIndex(1);
+        live.Sensors().SenselistClouseUp();
+        auto* bar = FWindow->Find<ZoomScrollBar>("sb_vert");
+        QCOMPARE(live.Chart().Chart()->yAxis->range().upper, 360.0);
+        QCOMPARE(bar->Maximum(), 360);
+        QCOMPARE(bar->PageSize(), 360);
+        // Choosing the same range again keeps the zoom.
+        bar->setPageSize(90);
+        live.Sensors().SenselistClouseUp();
+        QCOMPARE(bar->PageSize(), 90);
+
+        // The saved view of the sensor comes back when it is chosen again.
+        bar->setPosition(200);
+        FWindow->Find<QSpinBox>("SE_Range")->setValue(40);
+        live.Sensors().sb_save_senseClick();
+        SensorView saved;
+        QVERIFY(LoadSensorView("sense_bosch_300", saved));
+        QCOMPARE(saved.VertPageSize, 90);
+        QCOMPARE(saved.StartLevel, 40);
+        list->setCurrentIndex(2);
+        live.Sensors().SenselistClouseUp();
+        QCOMPARE(bar->Maximum(), 2160);
+        list->setCurrentIndex(1);
+        live.Sensors().SenselistClouseUp();
+        QCOMPARE(bar->PageSize(), 90);
+        QCOMPARE(bar->Position(), 200);
+        QCOMPARE(FWindow->Find<QSpinBox>("SE_Range")->value(), 40);
+    }
+
+    void sensorListWithTheVacuumEntryOnly() {
+        FBus->WithInstrument([](SimInstrument& sim) { sim.SetSensorTable(SenseMakerBosch, {0x01000064}); });
+        FBus->PlugInstrument();
+        FWindow->Start();
+        QCOMPARE(FWindow->Find<QComboBox>("SenseList")->count(), 1);
+    }
+
+    void setSenserFromValue() {
+        FBus->PlugInstrument();
+        LiveView& live = FWindow->Start();
+        auto* list = FWindow->Find<QComboBox>("SenseList");
+        // A DENSO code that is in the DENSO table: the maker switches and the entry is chosen.
+        live.Sensors().SetSenserFromValue(0x02010708);
+        QCOMPARE(FWindow->settings.SenseMaker(), SenseMakerDenso);
+        QCOMPARE(list->currentIndex(), 2);
+        QCOMPARE(live.Sensors().FindSenseIndex(0x02010708), 2);
+        // A code not in the table only switches the maker and rebuilds the list.
+        live.Sensors().SetSenserFromValue(0x01010001);
+        QCOMPARE(FWindow->settings.SenseMaker(), SenseMakerBosch);
+        QCOMPARE(list->currentIndex(), -1);
+        QCOMPARE(live.Sensors().FindSenseIndex(0x01010001), -1);
+        // The DENSO view is saved under its own name.
+        live.Sensors().SetSenserFromValue(0x02010708);
+        live.State.CurSenseMaker = SenseMakerDenso;
+        live.Sensors().sb_save_senseClick();
+        SensorView view;
+        QVERIFY(LoadSensorView("sense_denso_1800", view));
+    }
+
+    void emptyBatteryBlinks() {
+        FBus->WithInstrument([](SimInstrument& sim) { sim.SetBattery(0); });
+        FBus->PlugInstrument();
+        LiveView& live = FWindow->Start();
+        auto* battery = FWindow->Find<QLabel>("Batture");
+        QList<bool> shown;
+        for (int i = 0; i < 4; ++i) {
+            live.Poll().Timer2Timer();
+            shown << battery->isVisible();
+        }
+        QCOMPARE(shown, QList<bool>({false, true, false, true}));
+        FBus->WithInstrument([](SimInstrument& sim) { sim.SetBattery(4); });
+        for (int i = 0; i < 3; ++i) {
+            live.Poll().Timer2Timer();
+            QVERIFY(battery->isVisible());
+        }
+        QVERIFY(!battery->pixmap().isNull());
+    }
+
+private:
+    std::unique_ptr<TestProgramFolder> FFolder;
+    ManualClock FClock;
+    std::unique_ptr<SimulatedBus> FBus;
+    std::unique_ptr<LiveWindow> FWindow;
+};
+
+QTEST_MAIN(TestLiveView)
+#include "tst_liveview.moc"
