@@ -86,18 +86,18 @@ signals:
     void RebuildSensorList();
 
 public slots:
-    void FormShow();
-    void Button1Click();
-    void Button3Click();
+    void FormShow();                  // remembers what Cancel puts back, shows the first page
+    void Button1Click();              // OK: applies sweep and maker, raises the apply flag
+    void Button3Click();              // Cancel: puts back what only OK applies
     // Returns true when the key was handled.
     bool FormKeyDown(QKeyEvent* event);
-    void tree_viewChanging(QTreeWidgetItem* Node);
-    void SpeedButton1Click();
-    void acExportExecute();
-    void ReportHistory();
-    void JvDragDrop1Drop(const QStringList& files);
-    void sButton2Click();
-    void siLang1ChangeLanguage();
+    void tree_viewChanging(QTreeWidgetItem* Node); // the page of the chosen node
+    void SpeedButton1Click();         // browse for the screenshot folder
+    void acExportExecute();           // browse for the PDF export folder
+    void ReportHistory();             // browse for the report history folder
+    void JvDragDrop1Drop(const QStringList& files); // a logo dropped on its box
+    void sButton2Click();             // choose a logo file
+    void siLang1ChangeLanguage();     // the tree's node texts in the current language
 
 protected:
     void showEvent(QShowEvent* event) override;

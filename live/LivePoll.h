@@ -52,15 +52,15 @@ public:
     void ShowBattery(int level);
 
 public slots:
-    void Timer2Timer();
-    void tim_gTimer();
-    void GraficRead();
+    void Timer2Timer();   // the live poll, every 300 ms
+    void tim_gTimer();    // the chart poll, every 200 ms while the curve runs
+    void GraficRead();    // fetches the waiting samples
     void GraficAdd(const uint8_t* buffer, uint32_t size);
-    void Grafic_Pusk();
-    void Grafic_Stop();
-    void sbPuskClick();
-    void btPres();
-    void SpeedButton6Click();
+    void Grafic_Pusk();   // starts the curve
+    void Grafic_Stop();   // stops it
+    void sbPuskClick();   // the start button: arm or release
+    void btPres();        // one of the three mode buttons: apply the mode
+    void SpeedButton6Click(); // reset the held maximum (also Esc)
 
 signals:
     // The signed current pressure, for the sensor-test page; delivered synchronously.

@@ -28,11 +28,11 @@ public:
     int FindSenseIndex(uint32_t code) const;
 
 public slots:
-    void AddSenseList();
-    void SenselistClouseUp();
-    void SenseListDropDown();
+    void AddSenseList();       // fills the list from the chosen maker's table
+    void SenselistClouseUp();  // a sensor was chosen: scale, saved view, tell the instrument
+    void SenseListDropDown();  // the list opens: read afresh, hold the poll off
     void SetSenserFromValue(uint32_t AValue);
-    void sb_save_senseClick();
+    void sb_save_senseClick(); // saves the start level and zoom for the sensor
     // Writes the list texts again in the current language, without asking the instrument.
     void Retranslate();
 
