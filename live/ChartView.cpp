@@ -134,12 +134,10 @@ void ChartView::Replot() {
 
 void ChartView::SetSweep(double seconds) {
     CH->xAxis->setRange(0, seconds);
-    Replot();
 }
 
 void ChartView::ScaleToSensor(uint32_t range) {
     CH->yAxis->setRange(0, SensorScaleTop(range));
-    Replot();
 }
 
 void ChartView::SlideWindow(double end, double sweep, int incoming) {

@@ -54,6 +54,8 @@ public:
     // Series names in the current language.
     void Retranslate();
 
+    // The axes change without a repaint: the caller repaints once when all is set (a repaint asked
+    // for early would be drawn by any event processing in between, and then again).
     // The time axis from 0 to the sweep.
     void SetSweep(double seconds);
     // The pressure axis from 0 to the sensor's range with 20 % headroom above it.

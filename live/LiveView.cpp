@@ -72,6 +72,7 @@ LiveView::LiveView(QWidget& window, TUSBFiture& usb, ProgramSettings& settings, 
         FPoll->Grafic_Stop();
         State.SweepTime = seconds;
         FChart->SetSweep(seconds);
+        FChart->Replot();
     });
     connect(&settings, &ProgramSettings::ClearChartSeries, this, &LiveView::ClearCurve);
     connect(&settings, &ProgramSettings::RebuildSensorList, this, [this] {
