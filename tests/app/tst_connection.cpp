@@ -13,6 +13,7 @@
 #include "live/SensorSelection.h"
 #include "core/SettingsStore.h"
 #include "simulator/SimulatedBus.h"
+#include "tests/common/SentCommands.h"
 #include "tests/common/TestFolder.h"
 #include "device/USBFiture.h"
 #include "app/Unit1.h"
@@ -29,23 +30,6 @@
 #include <QtTest>
 #include <qcustomplot.h>
 
-namespace {
-
-// Commands sent since the traffic was cleared, as "cmd/sub" (and the first payload byte for setters).
-QStringList Sent(SimulatedBus& bus) {
-    QStringList sent;
-    for (const SimulatedBus::TrafficEntry& t : bus.Traffic()) {
-        if (t.direction != SimulatedBus::TrafficEntry::Out || t.report.size() < 5 || uchar(t.report[1]) != 0x55)
-            continue;
-        QString command = QStringLiteral("%1/%2").arg(uchar(t.report[2])).arg(uchar(t.report[3]));
-        if (uchar(t.report[2]) == 3)
-            command += QStringLiteral(":%1").arg(uchar(t.report[4]) | uchar(t.report[5]) << 8);
-        sent << command;
-    }
-    return sent;
-}
-
-} // namespace
 
 class TestConnection : public QObject {
     Q_OBJECT

@@ -12,6 +12,7 @@
 #include "live/LiveView.h"
 #include "live/SensorSelection.h"
 #include "simulator/SimulatedBus.h"
+#include "tests/common/SentCommands.h"
 #include "tests/common/TestFolder.h"
 #include "tests/live/LiveWindow.h"
 
@@ -24,20 +25,6 @@
 #include <qcustomplot.h>
 
 namespace {
-
-// Commands sent since the traffic was cleared, as "cmd/sub" (and the first payload byte for setters).
-QStringList Sent(SimulatedBus& bus) {
-    QStringList sent;
-    for (const SimulatedBus::TrafficEntry& t : bus.Traffic()) {
-        if (t.direction != SimulatedBus::TrafficEntry::Out || t.report.size() < 5 || uchar(t.report[1]) != 0x55)
-            continue;
-        QString command = QStringLiteral("%1/%2").arg(uchar(t.report[2])).arg(uchar(t.report[3]));
-        if (uchar(t.report[2]) == 3)
-            command += QStringLiteral(":%1").arg(uchar(t.report[4]) | uchar(t.report[5]) << 8);
-        sent << command;
-    }
-    return sent;
-}
 
 QByteArray Batch(const QList<QPair<uint32_t, uint32_t>>& samples, int extraBytes = 0) {
     QByteArray bytes;
