@@ -9,7 +9,7 @@
 #include "live/SenseComboBox.h"
 #include "core/ProgramFolder.h"
 #include "widgets/SvgIcon.h"
-#include "device/USBFiture.h"
+#include "device/DeviceLink.h"
 #include "app/Unit1.h"
 #include "device/define.h"
 #include "ui_Unit2.h"
@@ -63,10 +63,8 @@ TForm3::~TForm3() {
 }
 
 void TForm3::FormCreate(HidAccess& hid) {
-    // Both transports look for the same instrument and tell its two firmware states apart by the
-    // device id; neither is opened before the window is shown.
-    UsbFiture = std::make_unique<TUSBFiture>(hid, InstrumentProductId, InstrumentVendorId, MainFirmwareDeviceId);
-    UsbBoot = std::make_unique<TUSBFiture>(hid, InstrumentProductId, InstrumentVendorId, BootLoaderDeviceId);
+    // Both transports live on the device thread; neither is opened before the window is shown.
+    FLink = std::make_unique<DeviceLink>(hid);
 
     ui->setupUi(this);
     setMinimumSize(1024, 602);
@@ -112,7 +110,7 @@ void TForm3::FormCreate(HidAccess& hid) {
     t_page_prev = MakeTimer(this, "t_page_prev", 100, false);
 
     // The subsystems take their share of the window.
-    FLive = std::make_unique<LiveView>(*this, *UsbFiture, FSettings);
+    FLive = std::make_unique<LiveView>(*this, *FLink, FSettings);
 
     connect(ui->N2, &QAction::triggered, this, &TForm3::N2Click);
     connect(ui->miRus, &QAction::triggered, this, &TForm3::miRusClick);
@@ -271,12 +269,11 @@ void TForm3::showEvent(QShowEvent* event) {
 }
 
 void TForm3::FormShow() {
-    UsbFiture->SetOnConnect([this] { DeviceConnected(); });
-    UsbFiture->SetOnDisconnect([this] { DeviceDisconnected(); });
-    UsbBoot->SetOnConnect([this] { LoaderConnected(); });
-    UsbBoot->SetOnDisconnect([this] { LoaderDisconnected(); });
-    UsbFiture->UsbOpen();
-    UsbBoot->UsbOpen();
+    connect(FLink.get(), &DeviceLink::MainConnected, this, &TForm3::DeviceConnected);
+    connect(FLink.get(), &DeviceLink::MainDisconnected, this, &TForm3::DeviceDisconnected);
+    connect(FLink.get(), &DeviceLink::LoaderArrived, this, &TForm3::LoaderConnected);
+    connect(FLink.get(), &DeviceLink::LoaderGone, this, &TForm3::LoaderDisconnected);
+    FLink->Start();
     ui->page_control->setCurrentWidget(ui->page_pressure);
     QFile::remove(JoinPath(ProgramFolder(), QStringLiteral("__update")));
     i_write_bin_compress = MakeProgramFolder(QStringLiteral("files/write/compress/"));
@@ -382,10 +379,8 @@ void TForm3::siLang1ChangeLanguage() {
     FLive->Retranslate();
     // The handlers of the two transports write the status texts; running them again writes them in
     // the new language.
-    if (FShown) {
-        UsbFiture->UsbOpen();
-        UsbBoot->UsbOpen();
-    }
+    if (FShown)
+        FLink->Reopen();
 }
 
 void TForm3::RetranslateTexts() {

@@ -16,7 +16,8 @@ class QKeyEvent;
 class QCustomPlot;
 class TForm1;
 class HidAccess;
-class TUSBFiture;
+class DeviceLink;
+struct InstrumentSnapshot;
 class LiveView;
 
 namespace Ui {
@@ -50,9 +51,8 @@ public:
     // Help page beside the program (or in the installed data folder).
     static QString HelpFilePath();
 
-    // The transports to the instrument's main firmware and to its boot loader.
-    std::unique_ptr<TUSBFiture> UsbFiture;
-    std::unique_ptr<TUSBFiture> UsbBoot;
+    // The device thread with the transports to the instrument's main firmware and to its boot loader.
+    DeviceLink& Link() const { return *FLink; }
 
     // The live share of the window.
     LiveView& Live() const { return *FLive; }
@@ -83,7 +83,7 @@ public slots:
     void bt_return_pageClick();       // tool bar: back to the page the report was opened from
     void sSpeedButton5Click();        // mode panel: the sensor-test page
     void sSpeedButton10Click();       // sensor-test page: back to the pressure page
-    void DeviceConnected();
+    void DeviceConnected(const InstrumentSnapshot& snapshot);
     void DeviceDisconnected();
     void LoaderConnected();
     void LoaderDisconnected();
@@ -115,6 +115,7 @@ private:
     Ui::TForm3* ui;
     TForm1* Form1 = nullptr;
     DialogSettings FSettings;
+    std::unique_ptr<DeviceLink> FLink;
     std::unique_ptr<LiveView> FLive;
     QLabel* FStatusPanels[3] = {};
     QLabel* FBattery = nullptr;

@@ -2,8 +2,7 @@
 // The main window's answers to the instrument coming and going: status texts, the controls that need
 // the instrument, and the subsystems' own steps in their order.
 #include "app/Unit2.h"
-#include "device/FitureFun.h"
-#include "device/USBFiture.h"
+#include "device/DeviceLink.h"
 #include "device/define.h"
 #include "live/ChartView.h"
 #include "live/LiveView.h"
@@ -44,9 +43,10 @@ void TForm3::SetControlGroupsEnabled(bool enabled) {
     }
 }
 
-void TForm3::DeviceConnected() {
-    FLive->DeviceConnected(UpdVersion);
-    SetStatusPanelText(1, tr("Версия ПО устройства: ") + VersionToStr(FLive->State.DeviceVersion));
+void TForm3::DeviceConnected(const InstrumentSnapshot& snapshot) {
+    FLive->DeviceConnected(snapshot, UpdVersion);
+    // A version the instrument did not say is not shown as one.
+    SetStatusPanelText(1, tr("Версия ПО устройства: ") + (snapshot.version ? VersionToStr(*snapshot.version) : QString()));
     TimerUpdater->start();
     SetStatusPanelText(0, tr("Устройство подключено"));
 
@@ -54,7 +54,7 @@ void TForm3::DeviceConnected() {
     SetControlGroupsEnabled(true);
 
     LiveState& state = FLive->State;
-    state.i_at_flach_state = state.DeviceVersion >= 0x01030004 && GetFlashState(*UsbFiture) != 0;
+    state.i_at_flach_state = snapshot.flashState && *snapshot.flashState != 0;
     ui->pl_log->setEnabled(state.i_at_flach_state);
     for (QWidget* control : DirectChildren(ui->pl_log))
         control->setEnabled(state.i_at_flach_state);

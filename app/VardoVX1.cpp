@@ -61,12 +61,23 @@ int RunVardoVX1(int argc, char** argv) {
     QCommandLineOption simulate(QStringLiteral("simulate"),
                                 QStringLiteral("Run on the built-in simulated instrument instead of the USB."));
     parser.addOption(simulate);
+    QCommandLineOption transferMs(QStringLiteral("transfer-ms"),
+                                  QStringLiteral("With --simulate: the simulated instrument's time per transfer "
+                                                 "in milliseconds (default 1), to see the program on a slow bus."),
+                                  QStringLiteral("N"), QStringLiteral("1"));
+    parser.addOption(transferMs);
     QCommandLineOption quitWhenShown(
         QStringLiteral("quit-when-shown"),
         QStringLiteral("Print the monotonic clock when the main window has been painted, then end."));
     quitWhenShown.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(quitWhenShown);
     parser.process(app);
+    bool transferOk = false;
+    const int transferDelay = parser.value(transferMs).toInt(&transferOk);
+    if (!transferOk || transferDelay < 0 || transferDelay > 10000) {
+        std::fprintf(stderr, "VardoVX1: --transfer-ms takes a number of milliseconds from 0 to 10000\n");
+        return 2;
+    }
 
     // A second start ends silently before any window exists.
     SingleInstance instance;
@@ -86,8 +97,8 @@ int RunVardoVX1(int argc, char** argv) {
     if (parser.isSet(simulate)) {
         clock = std::make_unique<RealTimeClock>();
         auto simulated = std::make_unique<SimulatedBus>(clock.get());
-        // About the time a full-speed USB device takes per feature transfer.
-        simulated->SetTransferDelayMs(1);
+        // By default about the time a full-speed USB device takes per feature transfer.
+        simulated->SetTransferDelayMs(transferDelay);
         simulated->PlugInstrument();
         bus = simulated.get();
         hid = std::move(simulated);

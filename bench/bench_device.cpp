@@ -56,7 +56,7 @@ void BM_CopyLog8MiB(benchmark::State& state) {
         copy.clear();
         rig.bus.ClearTraffic();
         GetLogTime(rig.usb, LogModePressure);
-        const uint32_t size = GetLogSize(rig.usb);
+        const uint32_t size = GetLogSize(rig.usb).value_or(0);
         if (size != uint32_t(Samples) * 2 || !StartLogRead(rig.usb)) {
             state.SkipWithError("the log was not offered");
             return;

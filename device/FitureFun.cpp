@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/FitureFun.h"
 
+#include <QtEndian>
 #include <cstring>
 
 namespace {
@@ -13,20 +14,6 @@ constexpr uint8_t CmdEnterLoader = 4;
 constexpr uint8_t CmdFirmwareLoad = 5;
 constexpr uint8_t CmdVersion = 6;
 
-template <typename T>
-T LittleEndian(const uint8_t* bytes) {
-    T value = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-        value |= T(bytes[i]) << (8 * i);
-    return value;
-}
-
-template <typename T>
-void PutLittleEndian(uint8_t* bytes, T value) {
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-        bytes[i] = uint8_t(value >> (8 * i));
-}
-
 // Command, then the fixed-size answer; the answer is read only when the command went out.
 bool Exchange(TUSBFiture& usb, uint8_t cmd, uint8_t sub, const void* payload, uint32_t payloadSize, void* answer,
               uint32_t answerSize) {
@@ -34,35 +21,39 @@ bool Exchange(TUSBFiture& usb, uint8_t cmd, uint8_t sub, const void* payload, ui
 }
 
 template <typename T>
-T GetValue(TUSBFiture& usb, uint8_t cmd, uint8_t sub) {
+std::optional<T> GetValue(TUSBFiture& usb, uint8_t cmd, uint8_t sub) {
     uint8_t answer[sizeof(T)] = {};
-    return Exchange(usb, cmd, sub, nullptr, 0, answer, sizeof answer) ? LittleEndian<T>(answer) : T(0);
+    if (!Exchange(usb, cmd, sub, nullptr, 0, answer, sizeof answer))
+        return std::nullopt;
+    return qFromLittleEndian<T>(answer);
 }
 
 template <typename T>
-T GetValueFor(TUSBFiture& usb, uint8_t sub, uint8_t parameter) {
+std::optional<T> GetValueFor(TUSBFiture& usb, uint8_t sub, uint8_t parameter) {
     uint8_t answer[sizeof(T)] = {};
-    return Exchange(usb, CmdGet, sub, &parameter, 1, answer, sizeof answer) ? LittleEndian<T>(answer) : T(0);
+    if (!Exchange(usb, CmdGet, sub, &parameter, 1, answer, sizeof answer))
+        return std::nullopt;
+    return qFromLittleEndian<T>(answer);
 }
 
 template <typename T>
 bool SetValue(TUSBFiture& usb, uint8_t sub, T value) {
     uint8_t payload[sizeof(T)];
-    PutLittleEndian(payload, value);
+    qToLittleEndian(value, payload);
     return usb.SetCmd(CmdSet, sub, payload, sizeof payload);
 }
 
 } // namespace
 
-uint16_t GetDeviceID(TUSBFiture& usb) {
+std::optional<uint16_t> GetDeviceID(TUSBFiture& usb) {
     return GetValue<uint16_t>(usb, CmdProbe, 0);
 }
 
-uint32_t GetVersion(TUSBFiture& usb) {
+std::optional<uint32_t> GetVersion(TUSBFiture& usb) {
     return GetValue<uint32_t>(usb, CmdVersion, 0);
 }
 
-uint16_t GetPressure(TUSBFiture& usb) {
+std::optional<uint16_t> GetPressure(TUSBFiture& usb) {
     return GetValue<uint16_t>(usb, CmdGet, 1);
 }
 
@@ -70,19 +61,19 @@ bool GetPressureMax(TUSBFiture& usb, uint8_t (&buffer)[3]) {
     return Exchange(usb, CmdGet, 2, nullptr, 0, buffer, sizeof buffer);
 }
 
-uint8_t GetSenseIndex(TUSBFiture& usb) {
+std::optional<uint8_t> GetSenseIndex(TUSBFiture& usb) {
     return GetValue<uint8_t>(usb, CmdGet, 3);
 }
 
-uint8_t GetBattery(TUSBFiture& usb) {
+std::optional<uint8_t> GetBattery(TUSBFiture& usb) {
     return GetValue<uint8_t>(usb, CmdGet, 8);
 }
 
-uint8_t GetSenseMaker(TUSBFiture& usb) {
+std::optional<uint8_t> GetSenseMaker(TUSBFiture& usb) {
     return GetValue<uint8_t>(usb, CmdGet, 9);
 }
 
-uint32_t GetGraficSize(TUSBFiture& usb) {
+std::optional<uint32_t> GetGraficSize(TUSBFiture& usb) {
     return GetValue<uint32_t>(usb, CmdGet, 10);
 }
 
@@ -90,7 +81,7 @@ bool GetGraficData(TUSBFiture& usb, void* buffer, uint32_t size) {
     return Exchange(usb, CmdGet, 11, nullptr, 0, buffer, size);
 }
 
-uint32_t GetLogSize(TUSBFiture& usb) {
+std::optional<uint32_t> GetLogSize(TUSBFiture& usb) {
     return GetValue<uint32_t>(usb, CmdGet, 12);
 }
 
@@ -102,7 +93,7 @@ bool ReadLogBlock(TUSBFiture& usb, TRetortLog& block) {
     return usb.GetData(&block, sizeof block);
 }
 
-uint8_t GetLogMode(TUSBFiture& usb) {
+std::optional<uint8_t> GetLogMode(TUSBFiture& usb) {
     return GetValue<uint8_t>(usb, CmdGet, 14);
 }
 
@@ -110,7 +101,7 @@ bool GetBoschList(TUSBFiture& usb, void* buffer, uint32_t size) {
     return Exchange(usb, CmdGet, 15, nullptr, 0, buffer, size);
 }
 
-uint8_t GetBoschCount(TUSBFiture& usb) {
+std::optional<uint8_t> GetBoschCount(TUSBFiture& usb) {
     return GetValue<uint8_t>(usb, CmdGet, 16);
 }
 
@@ -118,31 +109,31 @@ bool GetDensoList(TUSBFiture& usb, void* buffer, uint32_t size) {
     return Exchange(usb, CmdGet, 17, nullptr, 0, buffer, size);
 }
 
-uint8_t GetDensoCount(TUSBFiture& usb) {
+std::optional<uint8_t> GetDensoCount(TUSBFiture& usb) {
     return GetValue<uint8_t>(usb, CmdGet, 18);
 }
 
-uint32_t GetLogTime(TUSBFiture& usb, uint8_t mode) {
+std::optional<uint32_t> GetLogTime(TUSBFiture& usb, uint8_t mode) {
     return GetValueFor<uint32_t>(usb, 19, mode);
 }
 
-uint16_t GetStartRange(TUSBFiture& usb) {
+std::optional<uint16_t> GetStartRange(TUSBFiture& usb) {
     return GetValue<uint16_t>(usb, CmdGet, 20);
 }
 
-uint8_t GetRecordState(TUSBFiture& usb) {
+std::optional<uint8_t> GetRecordState(TUSBFiture& usb) {
     return GetValue<uint8_t>(usb, CmdGet, 21);
 }
 
-uint8_t GetCilIndex(TUSBFiture& usb) {
+std::optional<uint8_t> GetCilIndex(TUSBFiture& usb) {
     return GetValue<uint8_t>(usb, CmdGet, 22);
 }
 
-uint16_t GetLogPressureMax(TUSBFiture& usb, uint8_t mode) {
+std::optional<uint16_t> GetLogPressureMax(TUSBFiture& usb, uint8_t mode) {
     return GetValueFor<uint16_t>(usb, 23, mode);
 }
 
-uint8_t GetFlashState(TUSBFiture& usb) {
+std::optional<uint8_t> GetFlashState(TUSBFiture& usb) {
     return GetValue<uint8_t>(usb, CmdGet, 25);
 }
 
@@ -150,7 +141,7 @@ bool GetMemTestState(TUSBFiture& usb, uint8_t (&buffer)[7]) {
     return Exchange(usb, CmdGet, 26, nullptr, 0, buffer, sizeof buffer);
 }
 
-uint8_t GetFlashType(TUSBFiture& usb) {
+std::optional<uint8_t> GetFlashType(TUSBFiture& usb) {
     return GetValue<uint8_t>(usb, CmdGet, 28);
 }
 
@@ -213,6 +204,6 @@ bool EnterLoader(TUSBFiture& usb) {
 
 bool StartFirmwareLoad(TUSBFiture& boot, uint32_t imageLength) {
     uint8_t payload[4];
-    PutLittleEndian(payload, imageLength);
+    qToLittleEndian(imageLength, payload);
     return boot.SetCmdFull(CmdFirmwareLoad, payload, sizeof payload);
 }

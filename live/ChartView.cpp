@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <qcustomplot.h>
 #include <utility>
 
@@ -155,6 +156,13 @@ void ChartView::SlideWindow(double end, double sweep, int incoming) {
 void ChartView::AppendCurve(const QVector<double>& keys, const QVector<double>& values) {
     CH->graph(Curve)->addData(keys, values, true);
     Replot();
+}
+
+double ChartView::LastKey(int index) const {
+    const QCPGraph* graph = CH->graph(index);
+    if (!graph || graph->data()->isEmpty())
+        return std::numeric_limits<double>::lowest();
+    return (graph->data()->constEnd() - 1)->key;
 }
 
 int ChartView::PointCount(int index) const {

@@ -67,6 +67,8 @@ public:
     // Appends samples with ascending times to the curve.
     void AppendCurve(const QVector<double>& keys, const QVector<double>& values);
     int PointCount(int index) const;
+    // Time of the series' last point; the lowest number when it has none.
+    double LastKey(int index) const;
     // Repaints at the next frame; several calls before it make one repaint.
     void Replot();
 

@@ -3,7 +3,9 @@
 
 #include "live/ChartView.h"
 #include "core/ProgramSettings.h"
+#include "device/DeviceLink.h"
 #include "device/Readings.h"
+#include "device/USBFiture.h"
 #include "device/define.h"
 #include "live/DisplayFormat.h"
 #include "device/FitureFun.h"
@@ -28,10 +30,11 @@ void Call(const std::function<F>& hook) {
 
 } // namespace
 
-LivePoll::LivePoll(TUSBFiture& usb, LiveState& state, const LiveControls& controls, ChartView& chart,
+LivePoll::LivePoll(DeviceLink& link, LiveState& state, const LiveControls& controls, ChartView& chart,
                    SensorSelection& sensors, ProgramSettings& settings, QObject* parent)
-    : QObject(parent), FUsb(usb), FState(state), FControls(controls), FChart(chart), FSensors(sensors),
+    : QObject(parent), FLink(link), FState(state), FControls(controls), FChart(chart), FSensors(sensors),
       FSettings(settings) {
+    FBatch.reserve(BufferSize / 8);
     FKeys.reserve(BufferSize / 8);
     FValues.reserve(BufferSize / 8);
 }
@@ -44,38 +47,77 @@ LivePoll::Mode LivePoll::CurrentMode() const {
     return Mode::Compression;
 }
 
+PollAnswer ReadPoll(TUSBFiture& usb, const PollRequest& request) {
+    PollAnswer answer;
+    uint8_t max[3] = {};
+    if (GetPressureMax(usb, max))
+        answer.max = std::array<uint8_t, 3>{max[0], max[1], max[2]};
+    if (request.makerToSend)
+        SetSenseMaker(usb, *request.makerToSend);
+    if (request.indexToSend)
+        answer.indexSent = SetSenseIndex(usb, *request.indexToSend) && SetPressureMax(usb, 0);
+    if (request.readMaker)
+        answer.maker = GetSenseMaker(usb);
+    if (request.readIndex)
+        answer.senseIndex = GetSenseIndex(usb);
+    answer.battery = GetBattery(usb);
+    answer.pressure = GetPressure(usb);
+    return answer;
+}
+
 void LivePoll::Timer2Timer() {
-    if (!FUsb.Connectet() || FState.FirmwareOutdated)
+    if (!FLink.Connected() || FState.FirmwareOutdated || FPollBusy)
         return;
 
-    uint8_t max[3] = {};
-    if (GetPressureMax(FUsb, max) && max[2] == MaxValid)
-        FControls.MaxPres->setText(FormatMaxPressure(DecodePressure(uint16_t(max[0] | max[1] << 8))));
-
+    PollRequest request;
     if (FSettings.ApplyPending()) {
         FSettings.ClearApplyPending();
-        if (FSettings.SenseMaker() == SenseMakerBosch)
-            SetSenseMaker(FUsb, SenseMakerBosch);
-        if (FSettings.SenseMaker() == SenseMakerDenso)
-            SetSenseMaker(FUsb, SenseMakerDenso);
+        const uint8_t maker = FSettings.SenseMaker();
+        if (maker == SenseMakerBosch || maker == SenseMakerDenso)
+            request.makerToSend = maker;
     }
+    // The list's own entries only: no selection is nothing to send.
+    if (FState.SenseListTag == 1 && FControls.SenseList->currentIndex() >= 0)
+        request.indexToSend = uint8_t(FControls.SenseList->currentIndex());
+    request.readMaker = !FSettings.Editing();
+    request.readIndex = FState.SensePollEnabled;
 
-    if (FState.SenseListTag == 1) {
-        if (SetSenseIndex(FUsb, uint8_t(FControls.SenseList->currentIndex())) && SetPressureMax(FUsb, 0))
-            FState.SenseListTag = 0;
+    FPollBusy = true;
+    FLink.Run<PollAnswer>(
+        this, [request](TUSBFiture& usb) { return ReadPoll(usb, request); },
+        [this, request](PollAnswer answer) {
+            FPollBusy = false;
+            ApplyPoll(answer, request);
+        });
+}
+
+void LivePoll::ApplyPoll(const PollAnswer& answer, const PollRequest& request) {
+    // The instrument went away while the answers were on their way: they are no news any more.
+    if (!FLink.Connected())
+        return;
+    if (answer.max && (*answer.max)[2] == MaxValid)
+        FControls.MaxPres->setText(
+            FormatMaxPressure(DecodePressure(uint16_t((*answer.max)[0] | (*answer.max)[1] << 8))));
+
+    // Sent: unless another sensor was chosen meanwhile, which the next tick sends.
+    if (answer.indexSent && request.indexToSend && FControls.SenseList->currentIndex() == *request.indexToSend)
+        FState.SenseListTag = 0;
+
+    if (answer.maker && !FSettings.Editing() && *answer.maker != FState.CurSenseMaker) {
+        FState.CurSenseMaker = *answer.maker;
+        FSettings.ShowSenseMaker(*answer.maker);
+        // The index applies to the list of the new maker's sensors, once it is there.
+        FSensors.AddSenseList([this, answer] { ApplyIndexAndRest(answer); });
+        return;
     }
+    ApplyIndexAndRest(answer);
+}
 
-    if (!FSettings.Editing()) {
-        const uint8_t maker = GetSenseMaker(FUsb);
-        if (maker != FState.CurSenseMaker) {
-            FState.CurSenseMaker = maker;
-            FSettings.ShowSenseMaker(maker);
-            FSensors.AddSenseList();
-        }
-    }
-
-    if (FState.SensePollEnabled) {
-        FControls.SenseList->setCurrentIndex(GetSenseIndex(FUsb));
+void LivePoll::ApplyIndexAndRest(const PollAnswer& answer) {
+    if (!FLink.Connected())
+        return;
+    if (FState.SensePollEnabled && answer.senseIndex) {
+        FControls.SenseList->setCurrentIndex(*answer.senseIndex);
         const int selected = FControls.SenseList->currentIndex();
         if (selected != FState.LastSenseIndex) {
             FSensors.SenselistClouseUp();
@@ -83,10 +125,14 @@ void LivePoll::Timer2Timer() {
         }
     }
 
-    ShowBattery(GetBattery(FUsb));
+    if (answer.battery)
+        ShowBattery(*answer.battery);
 
+    // Without a reading there is nothing to show, to compare with the start level or to pass on.
+    if (!answer.pressure)
+        return;
     // Taken unsigned: a negative reading has bit 15 set and so passes any start level.
-    const uint16_t p = GetPressure(FUsb);
+    const uint16_t p = *answer.pressure;
     if (p > FControls.SE_Range->value()) {
         if (FControls.sbPusk->isChecked()) {
             Grafic_Pusk();
@@ -133,17 +179,48 @@ void LivePoll::tim_gTimer() {
 }
 
 void LivePoll::GraficRead() {
-    const uint32_t n = GetGraficSize(FUsb);
-    if (n >= 8 && n < BufferSize && GetGraficData(FUsb, Buff.data(), n))
-        GraficAdd(Buff.data(), n);
+    if (FChartBusy || !FLink.Connected())
+        return;
+    FChartBusy = true;
+    FLink.Run<std::optional<QByteArray>>(
+        this,
+        [](TUSBFiture& usb) -> std::optional<QByteArray> {
+            const std::optional<uint32_t> n = GetGraficSize(usb);
+            if (!n || *n < ChartSampleSize || *n >= BufferSize)
+                return std::nullopt;
+            QByteArray batch(int(*n), Qt::Uninitialized);
+            if (!GetGraficData(usb, batch.data(), *n))
+                return std::nullopt;
+            return batch;
+        },
+        [this](std::optional<QByteArray> batch) {
+            FChartBusy = false;
+            // A batch that arrives after the curve was stopped belongs to no curve.
+            if (batch && FState.i_pusk_lock)
+                GraficAdd(reinterpret_cast<const uint8_t*>(batch->constData()), uint32_t(batch->size()));
+        });
 }
 
 void LivePoll::GraficAdd(const uint8_t* buffer, uint32_t size) {
-    const uint32_t count = size / ChartSampleSize;
+    // What the instrument may send: 1 to 599 samples; anything else is not a batch.
+    if (size < ChartSampleSize || size >= BufferSize)
+        return;
+    // Samples whose time runs backwards, against the curve or within the batch, are dropped.
+    double last = FChart.LastKey(ChartView::Curve);
+    FBatch.resize(0);
+    for (uint32_t i = 0; i + ChartSampleSize <= size; i += ChartSampleSize) {
+        const ChartSample sample = DecodeChartSample(buffer + i);
+        const double time = sample.timeMs / 1000.0;
+        if (time < last)
+            continue;
+        last = time;
+        FBatch.append(sample);
+    }
+    const uint32_t count = uint32_t(FBatch.size());
     if (count == 0)
         return;
     const Mode mode = CurrentMode();
-    const double t0 = DecodeChartSample(buffer).timeMs / 1000.0;
+    const double t0 = FBatch.front().timeMs / 1000.0;
     const double sweep = FState.SweepTime;
     if (t0 <= sweep) {
         FChart.SetSweep(sweep);
@@ -158,8 +235,7 @@ void LivePoll::GraficAdd(const uint8_t* buffer, uint32_t size) {
     FKeys.resize(0);
     FValues.resize(0);
     const bool recording = mode == Mode::Pressure && Hooks.PressureRecordOpen && Hooks.PressureRecordOpen();
-    for (uint32_t i = 0; i < count; ++i) {
-        const ChartSample sample = DecodeChartSample(buffer + i * ChartSampleSize);
+    for (const ChartSample& sample : FBatch) {
         FKeys.append(sample.timeMs / 1000.0);
         FValues.append(double(sample.value));
         if (mode == Mode::Compression) {
@@ -201,7 +277,7 @@ void LivePoll::Grafic_Stop() {
 // the mode and the time bar stay as they are meanwhile.
 void LivePoll::SetCurveRunning(bool running) {
     FControls.SenseList->setEnabled(!running);
-    SetGraficRun(FUsb, running ? 1 : 0);
+    FLink.Post([running](TUSBFiture& usb) { SetGraficRun(usb, running ? 1 : 0); });
     if (running)
         FControls.tim_g->start();
     else
@@ -299,8 +375,8 @@ void LivePoll::btPres() {
 }
 
 void LivePoll::SpeedButton6Click() {
-    if (FUsb.Connectet())
-        SetPressureMax(FUsb, 0);
+    if (FLink.Connected())
+        FLink.Post([](TUSBFiture& usb) { SetPressureMax(usb, 0); });
 }
 
 void LivePoll::Retranslate() {

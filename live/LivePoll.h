@@ -3,17 +3,20 @@
 
 #include "live/LiveControls.h"
 #include "live/LiveState.h"
+#include "device/Readings.h"
 
 #include <QObject>
 #include <QVector>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class ChartView;
 class ProgramSettings;
-class SensorSelection;
+class DeviceLink;
 class TUSBFiture;
+class SensorSelection;
 
 // Where the live poll hands over to the parts that measure and record. Unset hooks do nothing.
 struct LiveHooks {
@@ -29,10 +32,31 @@ struct LiveHooks {
     std::function<void()> ForgetPlayback;             // drop the pressure log shown for playback
 };
 
+// What one tick of the live poll asks the instrument, and what it answered. The writes the tick decided
+// on go out first, in the same job; a read that failed stays empty.
+struct PollRequest {
+    std::optional<uint8_t> makerToSend; // the settings dialog's OK
+    std::optional<uint8_t> indexToSend; // a sensor chosen in the list
+    bool readMaker = true;              // not while the settings dialog is open
+    bool readIndex = true;              // not while the sensor list is dropped down
+};
+struct PollAnswer {
+    std::optional<std::array<uint8_t, 3>> max;
+    bool indexSent = false;
+    std::optional<uint8_t> maker;
+    std::optional<uint8_t> senseIndex;
+    std::optional<uint8_t> battery;
+    std::optional<uint16_t> pressure;
+};
+// Runs on the device thread.
+PollAnswer ReadPoll(TUSBFiture& usb, const PollRequest& request);
+
 // The two polls of the main window: the live poll (Timer2, 300 ms: displays, sensor and maker in
 // step with the instrument, battery, start trigger) and the chart poll (tim_g, 200 ms, while the
 // curve runs: batches of timed samples onto the chart and on to the recordings), the start button
-// and the three measuring modes.
+// and the three measuring modes. Their reads run on the device thread; each tick's decisions are
+// taken here from the answers of that one tick. A tick whose reads are still under way when the
+// next one is due lets that one pass, so that a slow bus never piles up work.
 class LivePoll : public QObject {
     Q_OBJECT
 public:
@@ -40,7 +64,7 @@ public:
     static constexpr int BufferSize = 4800; // up to 600 samples of 8 bytes
     static constexpr uint8_t MaxValid = 0xF0;
 
-    LivePoll(TUSBFiture& usb, LiveState& state, const LiveControls& controls, ChartView& chart,
+    LivePoll(DeviceLink& link, LiveState& state, const LiveControls& controls, ChartView& chart,
              SensorSelection& sensors, ProgramSettings& settings, QObject* parent = nullptr);
 
     LiveHooks Hooks;
@@ -50,6 +74,11 @@ public:
     void Retranslate();
     // The battery picture of the title bar: 0..4, or -1 for none.
     void ShowBattery(int level);
+    // A tick's answers, in the order of its steps.
+    void ApplyPoll(const PollAnswer& answer, const PollRequest& request);
+    // Whether a poll or a chart read is under way.
+    bool PollBusy() const { return FPollBusy; }
+    bool ChartBusy() const { return FChartBusy; }
 
 public slots:
     void Timer2Timer();   // the live poll, every 300 ms
@@ -72,15 +101,18 @@ private:
     void SetModeButtonsEnabled(bool enabled);
     void SetCurveRunning(bool running);
     void ApplyModeTitle();
+    void ApplyIndexAndRest(const PollAnswer& answer);
 
-    TUSBFiture& FUsb;
+    DeviceLink& FLink;
     LiveState& FState;
     const LiveControls& FControls;
     ChartView& FChart;
     SensorSelection& FSensors;
     ProgramSettings& FSettings;
-    std::array<uint8_t, BufferSize> Buff{};
-    QVector<double> FKeys;   // reused for every batch: no allocation per batch
+    bool FPollBusy = false;
+    bool FChartBusy = false;
+    QVector<ChartSample> FBatch; // reused for every batch: no allocation per batch
+    QVector<double> FKeys;
     QVector<double> FValues;
     PuskPicture FPicture = Idle;
     int FBatteryShown = -1;

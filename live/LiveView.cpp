@@ -2,8 +2,7 @@
 #include "live/LiveView.h"
 
 #include "core/ProgramSettings.h"
-#include "device/FitureFun.h"
-#include "device/USBFiture.h"
+#include "device/DeviceLink.h"
 #include "device/define.h"
 #include "live/ChartView.h"
 #include "live/DisplayFormat.h"
@@ -34,19 +33,19 @@ T* Find(QWidget& window, const char* name) {
 
 } // namespace
 
-LiveView::LiveView(QWidget& window, TUSBFiture& usb, ProgramSettings& settings, QObject* parent)
-    : QObject(parent), FUsb(usb), FSettings(settings) {
+LiveView::LiveView(QWidget& window, DeviceLink& link, ProgramSettings& settings, QObject* parent)
+    : QObject(parent), FLink(link), FSettings(settings) {
     FindControls(window);
 
     ChartView::Context context;
-    context.Connected = [this] { return FUsb.Connectet(); };
+    context.Connected = [this] { return FLink.Connected(); };
     context.CurveRunning = [this] { return State.i_pusk_lock; };
     context.MeasuredMax = [this] { return State.MeasuredMax; };
     FChart = std::make_unique<ChartView>(FControls.CH, FControls.sb_vert, FControls.sb_horiz, FControls.SE_Range,
                                          context, settings);
     FChart->SetSweep(State.SweepTime);
-    FSensors = std::make_unique<SensorSelection>(usb, State, FControls, *FChart, settings);
-    FPoll = std::make_unique<LivePoll>(usb, State, FControls, *FChart, *FSensors, settings);
+    FSensors = std::make_unique<SensorSelection>(link, State, FControls, *FChart, settings);
+    FPoll = std::make_unique<LivePoll>(link, State, FControls, *FChart, *FSensors, settings);
 
     connect(FControls.Timer2, &QTimer::timeout, FPoll.get(), &LivePoll::Timer2Timer);
     connect(FControls.tim_g, &QTimer::timeout, FPoll.get(), &LivePoll::tim_gTimer);
@@ -77,7 +76,7 @@ LiveView::LiveView(QWidget& window, TUSBFiture& usb, ProgramSettings& settings, 
     connect(&settings, &ProgramSettings::ClearChartSeries, this, &LiveView::ClearCurve);
     connect(&settings, &ProgramSettings::RebuildSensorList, this, [this] {
         // A missing instrument has no tables to read.
-        if (FUsb.Connectet())
+        if (FLink.Connected())
             FSensors->AddSenseList();
     });
 
@@ -125,21 +124,24 @@ void LiveView::FormClose() {
     FPoll->Grafic_Stop();
 }
 
-void LiveView::DeviceConnected(uint32_t imageVersion) {
-    State.CurSenseMaker = GetSenseMaker(FUsb);
-    FSettings.ShowSenseMaker(State.CurSenseMaker);
-
-    FSensors->AddSenseList();
+void LiveView::DeviceConnected(const InstrumentSnapshot& snapshot, uint32_t imageVersion) {
+    if (snapshot.maker) {
+        State.CurSenseMaker = *snapshot.maker;
+        FSettings.ShowSenseMaker(*snapshot.maker);
+        if (snapshot.table)
+            FSensors->ApplyTable(*snapshot.maker, *snapshot.table);
+    }
     FControls.sb_save_sense->setEnabled(true);
-    FControls.SenseList->setCurrentIndex(GetSenseIndex(FUsb));
+    FControls.SenseList->setCurrentIndex(snapshot.senseIndex ? int(*snapshot.senseIndex) : -1);
     FChart->ScaleToSensor(SenseRangeOf(FSensors->GetCurSense()));
     FControls.SE_Range->setValue(int(std::lround(FChart->StartLevel)));
     FChart->DrawLevelLine(ChartView::StartLine, FChart->StartLevel);
 
-    State.DeviceVersion = GetVersion(FUsb);
+    State.DeviceVersion = snapshot.version.value_or(0);
     // The first two numbers of the versions tell whether the live view can work with the instrument's
-    // firmware: an image 1.4 outdates an instrument 1.3, not one 2.0.
-    State.FirmwareOutdated = (imageVersion >> 16) > (State.DeviceVersion >> 16);
+    // firmware: an image 1.4 outdates an instrument 1.3, not one 2.0. An instrument that did not say
+    // its version is not judged.
+    State.FirmwareOutdated = snapshot.version && (imageVersion >> 16) > (*snapshot.version >> 16);
 
     FControls.SenseList->setEnabled(true);
     FControls.sbPusk->setEnabled(true);

@@ -13,7 +13,8 @@ class LivePoll;
 class ProgramSettings;
 class QWidget;
 class SensorSelection;
-class TUSBFiture;
+class DeviceLink;
+struct InstrumentSnapshot;
 
 // The main window's live share: the two displays, the measuring modes and the start button, the
 // sensor list, the pressure chart with its bars and start level, and the two polls that drive them.
@@ -23,7 +24,7 @@ class TUSBFiture;
 class LiveView : public QObject {
     Q_OBJECT
 public:
-    LiveView(QWidget& window, TUSBFiture& usb, ProgramSettings& settings, QObject* parent = nullptr);
+    LiveView(QWidget& window, DeviceLink& link, ProgramSettings& settings, QObject* parent = nullptr);
     ~LiveView() override;
 
     LiveState State;
@@ -37,11 +38,11 @@ public:
     // The window closes: the instrument stops collecting samples.
     void FormClose();
 
-    // The instrument's main firmware connected: the maker and the sensor list from the instrument,
-    // the axis scaled to the sensor, the start level, the firmware version (an instrument older than
-    // the image carried by the program, imageVersion, keeps its displays still), the controls, and
-    // the current mode applied again.
-    void DeviceConnected(uint32_t imageVersion);
+    // The instrument's main firmware connected, with what it said of itself: the maker and the sensor
+    // list, the axis scaled to the sensor, the start level, the firmware version (an instrument older
+    // than the image carried by the program, imageVersion, keeps its displays still), the controls,
+    // and the current mode applied again. What it failed to say changes nothing.
+    void DeviceConnected(const InstrumentSnapshot& snapshot, uint32_t imageVersion);
     // It went away: the displays show that, the controls that need it are off.
     void DeviceDisconnected();
 
@@ -54,7 +55,7 @@ private:
     void FindControls(QWidget& window);
     void ClearCurve();
 
-    TUSBFiture& FUsb;
+    DeviceLink& FLink;
     ProgramSettings& FSettings;
     LiveControls FControls;
     std::unique_ptr<ChartView> FChart;

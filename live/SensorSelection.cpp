@@ -2,7 +2,9 @@
 #include "live/SensorSelection.h"
 
 #include "live/ChartView.h"
+#include "device/DeviceLink.h"
 #include "device/FitureFun.h"
+#include "device/USBFiture.h"
 #include "core/ProgramSettings.h"
 #include "core/SettingsStore.h"
 #include "widgets/ZoomScrollBar.h"
@@ -22,9 +24,9 @@ QString ViewSection(uint8_t maker, uint32_t range) {
 
 } // namespace
 
-SensorSelection::SensorSelection(TUSBFiture& usb, LiveState& state, const LiveControls& controls, ChartView& chart,
+SensorSelection::SensorSelection(DeviceLink& link, LiveState& state, const LiveControls& controls, ChartView& chart,
                                  ProgramSettings& settings, QObject* parent)
-    : QObject(parent), FUsb(usb), FState(state), FControls(controls), FChart(chart), FSettings(settings) {}
+    : QObject(parent), FLink(link), FState(state), FControls(controls), FChart(chart), FSettings(settings) {}
 
 bool SensorSelection::BoschChosen() const {
     return FSettings.SenseMaker() == SenseMakerBosch;
@@ -61,28 +63,51 @@ int SensorSelection::FindSenseIndex(uint32_t code) const {
     return table ? int(table->indexOf(code)) : -1;
 }
 
-void SensorSelection::AddSenseList() {
-    QVector<uint32_t>* table = nullptr;
-    int count = 0;
-    if (BoschChosen()) {
-        table = &FState.BoschTable;
-        count = GetBoschCount(FUsb);
-        table->fill(0, count);
-        GetBoschList(FUsb, table->data(), uint32_t(count) * 4);
-    } else if (DensoChosen()) {
-        table = &FState.DensoTable;
-        count = GetDensoCount(FUsb);
-        table->fill(0, count);
-        GetDensoList(FUsb, table->data(), uint32_t(count) * 4);
-    } else {
+void SensorSelection::AddSenseList(std::function<void()> then) {
+    const uint8_t maker = BoschChosen() ? SenseMakerBosch : DensoChosen() ? SenseMakerDenso : 0;
+    if (maker == 0) {
+        if (then)
+            then();
         return;
     }
-    // The instrument sends its codes little-endian, as they lie in memory here.
+    FLink.Run<std::optional<QVector<uint32_t>>>(
+        this,
+        [maker](TUSBFiture& usb) -> std::optional<QVector<uint32_t>> {
+            const bool bosch = maker == SenseMakerBosch;
+            const std::optional<uint8_t> count = bosch ? GetBoschCount(usb) : GetDensoCount(usb);
+            if (!count)
+                return std::nullopt;
+            // The instrument sends its codes little-endian, as they lie in memory here.
+            QVector<uint32_t> table(*count, 0);
+            const uint32_t bytes = uint32_t(*count) * 4;
+            if (!(bosch ? GetBoschList(usb, table.data(), bytes) : GetDensoList(usb, table.data(), bytes)))
+                return std::nullopt;
+            return table;
+        },
+        [this, maker, then = std::move(then)](std::optional<QVector<uint32_t>> table) {
+            if (table)
+                ApplyTable(maker, *table);
+            if (then)
+                then();
+        });
+}
+
+void SensorSelection::ApplyTable(uint8_t maker, const QVector<uint32_t>& table) {
+    QVector<uint32_t>& kept = maker == SenseMakerBosch ? FState.BoschTable : FState.DensoTable;
+    kept = table;
+    QStringList entries;
+    for (int i = 0; i < std::max(int(table.size()), 1); ++i)
+        entries << EntryText(table, i);
     QComboBox* list = FControls.SenseList;
     const QSignalBlocker quiet(list);
-    list->clear();
-    for (int i = 0; i < std::max(count, 1); ++i)
-        list->addItem(EntryText(*table, i));
+    // The same entries are left in place: the list may be open in front of the user.
+    bool same = list->count() == entries.size();
+    for (int i = 0; same && i < entries.size(); ++i)
+        same = list->itemText(i) == entries.at(i);
+    if (!same) {
+        list->clear();
+        list->addItems(entries);
+    }
     list->setCurrentIndex(-1);
 }
 
@@ -131,7 +156,8 @@ void SensorSelection::SenselistClouseUp() {
     FState.SenseListTag = 1;
     FState.SensePollEnabled = true;
     // The instrument's own use of 105 for this entry is its matter; the next poll resets it to 0.
-    SetPressureMax(FUsb, FControls.SenseList->currentIndex() == 2 ? 105 : 0);
+    const uint16_t max = FControls.SenseList->currentIndex() == 2 ? 105 : 0;
+    FLink.Post([max](TUSBFiture& usb) { SetPressureMax(usb, max); });
 
     FControls.SE_Range->setValue(int(std::lround(FChart.StartLevel)));
     FChart.DrawLevelLine(ChartView::StartLine, FChart.StartLevel);
@@ -140,19 +166,20 @@ void SensorSelection::SenselistClouseUp() {
 
 void SensorSelection::SenseListDropDown() {
     const int selected = FControls.SenseList->currentIndex();
-    AddSenseList();
-    FControls.SenseList->setCurrentIndex(selected);
     FState.SensePollEnabled = false;
+    // The list read afresh keeps the selection it had when it opened.
+    AddSenseList([this, selected] { FControls.SenseList->setCurrentIndex(selected); });
 }
 
 void SensorSelection::SetSenserFromValue(uint32_t AValue) {
     FSettings.ShowSenseMaker(uint8_t(SenseMakerOf(AValue)));
-    AddSenseList();
-    const int index = FindSenseIndex(AValue);
-    if (index < 0)
-        return;
-    FControls.SenseList->setCurrentIndex(index);
-    SenselistClouseUp();
+    AddSenseList([this, AValue] {
+        const int index = FindSenseIndex(AValue);
+        if (index < 0)
+            return;
+        FControls.SenseList->setCurrentIndex(index);
+        SenselistClouseUp();
+    });
 }
 
 void SensorSelection::sb_save_senseClick() {

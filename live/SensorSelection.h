@@ -6,10 +6,11 @@
 
 #include <QObject>
 #include <cstdint>
+#include <functional>
 
 class ChartView;
+class DeviceLink;
 class ProgramSettings;
-class TUSBFiture;
 
 // The sensor list of the tool bar: filled from the instrument's table of the chosen maker (entry 0
 // the vacuum sensor, the others by range), kept in step with the instrument and the chart. Choosing
@@ -18,7 +19,7 @@ class TUSBFiture;
 class SensorSelection : public QObject {
     Q_OBJECT
 public:
-    SensorSelection(TUSBFiture& usb, LiveState& state, const LiveControls& controls, ChartView& chart,
+    SensorSelection(DeviceLink& link, LiveState& state, const LiveControls& controls, ChartView& chart,
                     ProgramSettings& settings, QObject* parent = nullptr);
 
     // The code of the selected entry in the table of the instrument's maker; 0 for no selection, an
@@ -28,13 +29,17 @@ public:
     int FindSenseIndex(uint32_t code) const;
 
 public slots:
-    void AddSenseList();       // fills the list from the chosen maker's table
+    // Fills the list from the chosen maker's table as the instrument reads it out, then runs then (also
+    // when there was nothing to read); a failed read leaves the list as it is.
+    void AddSenseList(std::function<void()> then = {});
     void SenselistClouseUp();  // a sensor was chosen: scale, saved view, tell the instrument
     void SenseListDropDown();  // the list opens: read afresh, hold the poll off
     void SetSenserFromValue(uint32_t AValue);
     void sb_save_senseClick(); // saves the start level and zoom for the sensor
     // Writes the list texts again in the current language, without asking the instrument.
     void Retranslate();
+    // Takes a table of the maker as the instrument sent it and fills the list from it.
+    void ApplyTable(uint8_t maker, const QVector<uint32_t>& table);
 
 private:
     const QVector<uint32_t>* CurrentTable() const;
@@ -43,7 +48,7 @@ private:
     bool BoschChosen() const;
     bool DensoChosen() const;
 
-    TUSBFiture& FUsb;
+    DeviceLink& FLink;
     LiveState& FState;
     const LiveControls& FControls;
     ChartView& FChart;

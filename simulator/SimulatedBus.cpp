@@ -204,6 +204,11 @@ void SimulatedBus::FailNextTransfers(int count) {
     failRemaining_ = std::max(0, count);
 }
 
+void SimulatedBus::FailTransferAt(int transfer) {
+    QMutexLocker lock(&mutex_);
+    failCountdown_ = std::max(0, transfer);
+}
+
 void SimulatedBus::UnplugAtTransfer(int transfer) {
     QMutexLocker lock(&mutex_);
     unplugCountdown_ = std::max(0, transfer);
@@ -267,6 +272,8 @@ bool SimulatedBus::BeginTransfer(QList<Notice>& notices) {
         --failRemaining_;
         return false;
     }
+    if (failCountdown_ > 0 && --failCountdown_ == 0)
+        return false;
     return true;
 }
 

@@ -76,6 +76,7 @@ public:
 
     // Faults. Counted over all transfers on the bus, from the moment of the call.
     void FailNextTransfers(int count);   // they return false and never reach the device
+    void FailTransferAt(int transfer);   // 1 = the next one: that one alone fails
     void UnplugAtTransfer(int transfer); // 1 = the next one: the instrument vanishes just before it
     void SetTransferDelayMs(int ms);     // every transfer sleeps this long first (outside the lock)
 
@@ -140,6 +141,7 @@ private:
     int nextSuffix_ = 1;
     QList<TrafficEntry> traffic_;
     int failRemaining_ = 0;
+    int failCountdown_ = 0;
     int unplugCountdown_ = 0;
     std::atomic<int> delayMs_{0};
 };

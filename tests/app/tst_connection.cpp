@@ -15,7 +15,7 @@
 #include "simulator/SimulatedBus.h"
 #include "tests/common/SentCommands.h"
 #include "tests/common/TestFolder.h"
-#include "device/USBFiture.h"
+#include "device/DeviceLink.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "widgets/ZoomScrollBar.h"
@@ -29,7 +29,6 @@
 #include <QToolButton>
 #include <QtTest>
 #include <qcustomplot.h>
-
 
 class TestConnection : public QObject {
     Q_OBJECT
@@ -59,6 +58,7 @@ private slots:
         QVERIFY(form.findChild<QAction*>("mnTestFull")->isEnabled());
 
         FBus->UnplugInstrument();
+        QVERIFY(Settle());
         QCOMPARE(form.StatusPanelText(0), QStringLiteral("Устройство не подключено"));
         QCOMPARE(form.StatusPanelText(1), QStringLiteral("Версия ПО устройства:"));
         QCOMPARE(form.findChild<SegmentDisplay*>("CurentPres")->text(), QStringLiteral("----"));
@@ -73,6 +73,7 @@ private slots:
 
         // The boot loader: status "Loader", the firmware update reachable, the live view not.
         FBus->PlugInstrument(true);
+        QVERIFY(Settle());
         QCOMPARE(form.StatusPanelText(0), QStringLiteral("Загрузчик"));
         QVERIFY(form.findChild<QAction*>("N5")->isEnabled());
         QVERIFY(!form.findChild<QWidget*>("sbPusk")->isEnabled());
@@ -84,6 +85,7 @@ private slots:
         QCOMPARE(form.findChild<SegmentDisplay*>("CurentPres")->text(), QStringLiteral("----"));
         FBus->ClearTraffic();
         form.Live().Poll().Timer2Timer();
+        QVERIFY(Settle());
         QVERIFY(FBus->Traffic().isEmpty());
     }
 
@@ -118,6 +120,7 @@ private slots:
         // An outdated instrument leaves the displays as they are.
         FClock.Advance(50);
         form.Live().Poll().Timer2Timer();
+        QVERIFY(Settle());
         QCOMPARE(form.findChild<SegmentDisplay*>("CurentPres")->text(),
                  outdated ? QStringLiteral("-----") : QStringLiteral("   42"));
     }
@@ -127,32 +130,28 @@ private slots:
         TForm3& form = Start();
         FBus->ClearTraffic();
         const QString other = FBus->PlugOtherDevice();
+        QVERIFY(Settle());
         QCOMPARE(Sent(*FBus).count("6/0"), 1); // the version read again by the connect handler
         QCOMPARE(form.StatusPanelText(0), QStringLiteral("Устройство подключено"));
         FBus->ClearTraffic();
         FBus->UnplugDevice(other);
+        QVERIFY(Settle());
         QVERIFY(!Sent(*FBus).contains("6/0"));
         QCOMPARE(form.StatusPanelText(0), QStringLiteral("Устройство подключено"));
     }
-
-
-
-
-
-
-
-
 
     void languageSwitchRewritesTheStatus() {
         FBus->PlugInstrument();
         TForm3& form = Start();
         form.findChild<QAction*>("miEng")->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QVERIFY(Settle());
         QCOMPARE(form.StatusPanelText(0), QStringLiteral("Device connected"));
         QCOMPARE(form.StatusPanelText(1), QStringLiteral("Device software version:1.4.0.0"));
         QCOMPARE(form.findChild<QComboBox*>("SenseList")->itemText(0), QStringLiteral("Discharge"));
         form.findChild<QAction*>("miRus")->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QVERIFY(Settle());
         QCOMPARE(form.StatusPanelText(0), QStringLiteral("Устройство подключено"));
     }
 
@@ -164,9 +163,12 @@ private slots:
         FBus->PlugInstrument();
         TForm3& form = Start();
         form.findChild<QToolButton*>("sbPres")->click();
+        QVERIFY(Settle());
         form.findChild<QToolButton*>("sbPusk")->click();
+        QVERIFY(Settle());
         FClock.Advance(50);
         form.Live().Poll().Timer2Timer();
+        QVERIFY(Settle());
         QVERIFY(form.Live().State.i_pusk_lock);
         form.Chart()->graph(1)->addData(1, 1);
 
@@ -177,6 +179,7 @@ private slots:
             settings->Button1->click();
         });
         form.findChild<QAction*>("N2")->trigger();
+        QVERIFY(Settle());
         // A new sweep stops the running curve and rescales the time axis; the series are emptied.
         QVERIFY(!form.Live().State.i_pusk_lock);
         QCOMPARE(form.Live().State.SweepTime, 25);
@@ -186,10 +189,10 @@ private slots:
         QCOMPARE(form.findChild<QComboBox*>("SenseList")->itemText(2), QStringLiteral("1800 бар"));
         FBus->ClearTraffic();
         form.Live().Poll().Timer2Timer();
+        QVERIFY(Settle());
         QVERIFY(Sent(*FBus).contains("3/6:2"));
         QCOMPARE(settings->Tag, 0);
     }
-
 
 private:
     TForm3& Start() {
@@ -204,8 +207,13 @@ private:
         if (!QTest::qWaitForWindowExposed(&form))
             qWarning("main window not exposed");
         form.Timer2->stop();
+        if (!Settle())
+            qWarning("the device thread did not settle");
         return form;
     }
+
+    // True when the device thread's work came back in time.
+    bool Settle() { return !FWindows || FWindows->Form3().Link().WaitIdle(5000); }
 
     std::unique_ptr<TestProgramFolder> FFolder;
     ManualClock FClock;

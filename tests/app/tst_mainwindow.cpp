@@ -7,6 +7,7 @@
 #include "tests/common/TestFolder.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
+#include "device/DeviceLink.h"
 #include "live/LiveView.h"
 
 #include <QAction>
@@ -128,12 +129,14 @@ private slots:
         };
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.Link().WaitIdle());
         QSignalSpy system(&form, &TForm3::SystemWindowRequested);
         FBus->ClearTraffic();
         // The form sees the key first, wherever the focus is.
         auto* level = form.findChild<QSpinBox*>("SE_Range");
         level->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(form.Link().WaitIdle());
         QCOMPARE(system.count(), systemWindow);
         // Esc resets the instrument's held maximum: SetPressureMax(0).
         int resets = 0;

@@ -10,6 +10,13 @@
 
 namespace {
 
+// A value read, or -1 for a failed read, for tables of expected answers.
+template <typename T>
+qint64 Val(std::optional<T> value) {
+    return value ? qint64(*value) : -1;
+}
+
+
 struct CommandCase {
     const char* name;
     const char* sent;  // the report's leading bytes in hex; the rest of the 65 must be zero
@@ -51,53 +58,53 @@ private slots:
         QByteArray list(64, 0);
         TRetortLog block{};
         const CommandCase cases[] = {
-            {"GetDeviceID", "00550100", 1, [](TUSBFiture& u) { return GetDeviceID(u); }, 0x5A11},
-            {"GetVersion", "00550600", 1, [](TUSBFiture& u) { return GetVersion(u); }, 0x01030004},
+            {"GetDeviceID", "00550100", 1, [](TUSBFiture& u) { return Val(GetDeviceID(u)); }, 0x5A11},
+            {"GetVersion", "00550600", 1, [](TUSBFiture& u) { return Val(GetVersion(u)); }, 0x01030004},
             {"SetPressureMax", "005503023412", 0, [](TUSBFiture& u) { return Ok(SetPressureMax(u, 0x1234)); }, 1},
             {"GetPressureMax", "00550202", 1,
              [&](TUSBFiture& u) { return GetPressureMax(u, max) ? max[0] | max[1] << 8 | max[2] << 16 : -1; },
              0xF01234},
             {"SetSenseIndex", "0055030302", 0, [](TUSBFiture& u) { return Ok(SetSenseIndex(u, 2)); }, 1},
-            {"GetSenseIndex", "00550203", 1, [](TUSBFiture& u) { return GetSenseIndex(u); }, 2},
-            {"GetBattery", "00550208", 1, [](TUSBFiture& u) { return GetBattery(u); }, 3},
+            {"GetSenseIndex", "00550203", 1, [](TUSBFiture& u) { return Val(GetSenseIndex(u)); }, 2},
+            {"GetBattery", "00550208", 1, [](TUSBFiture& u) { return Val(GetBattery(u)); }, 3},
             {"SetSenseMaker", "0055030602", 0, [](TUSBFiture& u) { return Ok(SetSenseMaker(u, 2)); }, 1},
-            {"GetSenseMaker", "00550209", 1, [](TUSBFiture& u) { return GetSenseMaker(u); }, 2},
-            {"GetGraficSize", "0055020a", 1, [](TUSBFiture& u) { return GetGraficSize(u); }, 0},
+            {"GetSenseMaker", "00550209", 1, [](TUSBFiture& u) { return Val(GetSenseMaker(u)); }, 2},
+            {"GetGraficSize", "0055020a", 1, [](TUSBFiture& u) { return Val(GetGraficSize(u)); }, 0},
             {"SetGraficRun", "0055030701", 0, [](TUSBFiture& u) { return Ok(SetGraficRun(u, 1)); }, 1},
             {"GetGraficData", "0055020b", 2,
              [&](TUSBFiture& u) { return Ok(GetGraficData(u, list.data(), 65)); }, 1},
-            {"GetBoschCount", "00550210", 1, [](TUSBFiture& u) { return GetBoschCount(u); }, 5},
+            {"GetBoschCount", "00550210", 1, [](TUSBFiture& u) { return Val(GetBoschCount(u)); }, 5},
             {"GetBoschList", "0055020f", 1,
              [&](TUSBFiture& u) { return GetBoschList(u, list.data(), 20) ? qFromLittleEndian<quint32>(list.constData() + 12) : 0; },
              0x01010708},
-            {"GetDensoCount", "00550212", 1, [](TUSBFiture& u) { return GetDensoCount(u); }, 2},
+            {"GetDensoCount", "00550212", 1, [](TUSBFiture& u) { return Val(GetDensoCount(u)); }, 2},
             {"GetDensoList", "00550211", 1,
              [&](TUSBFiture& u) { return GetDensoList(u, list.data(), 8) ? qFromLittleEndian<quint32>(list.constData() + 4) : 0; },
              0x02010708},
             {"SetStartRange", "005503092c01", 0, [](TUSBFiture& u) { return Ok(SetStartRange(u, 300)); }, 1},
-            {"GetStartRange", "00550214", 1, [](TUSBFiture& u) { return GetStartRange(u); }, 300},
+            {"GetStartRange", "00550214", 1, [](TUSBFiture& u) { return Val(GetStartRange(u)); }, 300},
             {"SetCilIndex", "0055030d03", 0, [](TUSBFiture& u) { return Ok(SetCilIndex(u, 3)); }, 1},
-            {"GetCilIndex", "00550216", 1, [](TUSBFiture& u) { return GetCilIndex(u); }, 3},
+            {"GetCilIndex", "00550216", 1, [](TUSBFiture& u) { return Val(GetCilIndex(u)); }, 3},
             {"SetLogMode", "0055030c01", 0, [](TUSBFiture& u) { return Ok(SetLogMode(u, LogModeCompression)); }, 1},
-            {"GetLogMode", "0055020e", 1, [](TUSBFiture& u) { return GetLogMode(u); }, 1},
+            {"GetLogMode", "0055020e", 1, [](TUSBFiture& u) { return Val(GetLogMode(u)); }, 1},
             {"SetLogTime", "0055030a88130000", 0, [](TUSBFiture& u) { return Ok(SetLogTime(u, 5000)); }, 1},
-            {"GetLogTime", "0055021301", 1, [](TUSBFiture& u) { return GetLogTime(u, LogModeCompression); }, 5000},
+            {"GetLogTime", "0055021301", 1, [](TUSBFiture& u) { return Val(GetLogTime(u, LogModeCompression)); }, 5000},
             {"SetLogChannel", "0055030802", 0, [](TUSBFiture& u) { return Ok(SetLogChannel(u, 2)); }, 1},
-            {"GetLogPressureMax", "0055021701", 1, [](TUSBFiture& u) { return GetLogPressureMax(u, 1); }, 0},
-            {"GetLogSize", "0055020c", 1, [](TUSBFiture& u) { return GetLogSize(u); }, 0},
+            {"GetLogPressureMax", "0055021701", 1, [](TUSBFiture& u) { return Val(GetLogPressureMax(u, 1)); }, 0},
+            {"GetLogSize", "0055020c", 1, [](TUSBFiture& u) { return Val(GetLogSize(u)); }, 0},
             {"StartLogRead", "0055020d", 0, [](TUSBFiture& u) { return Ok(StartLogRead(u)); }, 1},
             {"ReadLogBlock", "", 1, [&](TUSBFiture& u) { return ReadLogBlock(u, block) ? block.status : -1; }, 0},
             {"SetRecordParam", "0055030f05", 0, [](TUSBFiture& u) { return Ok(SetRecordParam(u, 5)); }, 1},
             {"SetRecord", "0055030b01", 0, [](TUSBFiture& u) { return Ok(SetRecord(u, 1)); }, 1},
-            {"GetRecordState", "00550215", 1, [](TUSBFiture& u) { return GetRecordState(u); }, 1},
+            {"GetRecordState", "00550215", 1, [](TUSBFiture& u) { return Val(GetRecordState(u)); }, 1},
             {"ClearLog", "0055030e", 0, [](TUSBFiture& u) { return Ok(ClearLog(u)); }, 1},
-            {"GetFlashState", "00550219", 1, [](TUSBFiture& u) { return GetFlashState(u); }, 1},
-            {"GetFlashType", "0055021c", 1, [](TUSBFiture& u) { return GetFlashType(u); }, 3},
+            {"GetFlashState", "00550219", 1, [](TUSBFiture& u) { return Val(GetFlashState(u)); }, 1},
+            {"GetFlashType", "0055021c", 1, [](TUSBFiture& u) { return Val(GetFlashType(u)); }, 3},
             {"StartMemTest short", "005503110101", 0, [](TUSBFiture& u) { return Ok(StartMemTest(u, true)); }, 1},
             {"GetMemTestState", "0055021a", 1,
              [&](TUSBFiture& u) { return GetMemTestState(u, memState) ? memState[0] : -1; }, 1},
             {"StartMemTest full", "005503110001", 0, [](TUSBFiture& u) { return Ok(StartMemTest(u, false)); }, 1},
-            {"GetPressure", "00550201", 1, [](TUSBFiture& u) { return GetPressure(u); }, 0x8005},
+            {"GetPressure", "00550201", 1, [](TUSBFiture& u) { return Val(GetPressure(u)); }, 0x8005},
             {"EnterLoader", "00550400", 0, [](TUSBFiture& u) { return Ok(EnterLoader(u)); }, 1},
         };
 
@@ -138,10 +145,10 @@ private slots:
         QCOMPARE(traffic.first().report.left(8).toHex(), QByteArray("0055050010000000"));
     }
 
-    void failedExchangeGivesZeroAndReadsNoAnswer() {
+    void failedExchangeGivesNothingAndReadsNoAnswer() {
         FBus->ClearTraffic();
         FBus->FailNextTransfers(1);
-        QCOMPARE(GetVersion(*FUsb), 0u);
+        QVERIFY(!GetVersion(*FUsb).has_value());
         QCOMPARE(FBus->Traffic().size(), 1); // the failed command, no answer read
         FBus->FailNextTransfers(1);
         uint8_t max[3] = {9, 9, 9};
@@ -149,7 +156,7 @@ private slots:
         QVERIFY(SetSenseIndex(*FUsb, 1)); // the fault was used up: this one goes through
         FBus->UnplugInstrument();
         QVERIFY(!SetSenseIndex(*FUsb, 1));
-        QCOMPARE(GetBattery(*FUsb), uint8_t(0));
+        QVERIFY(!GetBattery(*FUsb).has_value());
     }
 
 private:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "device/DeviceLink.h"
+#include "device/FitureFun.h"
 #include "device/USBFiture.h"
 #include "device/define.h"
 #include "live/LiveView.h"
@@ -22,14 +24,14 @@
 #include <qcustomplot.h>
 
 // The controls the live view takes from the main window, by the same names, in a plain window of
-// their own; the transport, the settings in memory, and the live view's own steps of the connect and
-// disconnect handlers. The polls are driven by hand.
+// their own; the device thread, the settings in memory, and the live view's own steps of the connect
+// and disconnect handlers. The polls are driven by hand; Settle waits until the device thread's work
+// has come back, and fails the test when that takes more than a few seconds.
 class LiveWindow {
 public:
     static constexpr uint32_t ImageVersion = 0x01040000;
 
-    explicit LiveWindow(HidAccess& hid)
-        : usb(hid, InstrumentProductId, InstrumentVendorId, MainFirmwareDeviceId) {
+    explicit LiveWindow(HidAccess& hid) : link(hid) {
         auto* layout = new QHBoxLayout(&window);
         auto* side = new QVBoxLayout;
         auto* chartSide = new QVBoxLayout;
@@ -68,9 +70,10 @@ public:
         horiz->setObjectName("sb_horiz");
         chartSide->addWidget(horiz);
         Add<QFrame>(chartSide, "p_graf_pressure_scroll");
-        for (const char* name : {"Timer2", "tim_g"}) {
+        for (const auto& [name, interval] : {std::pair{"Timer2", 300}, std::pair{"tim_g", 200}}) {
             auto* timer = new QTimer(&window);
             timer->setObjectName(name);
+            timer->setInterval(interval);
         }
         window.resize(1024, 602);
     }
@@ -78,15 +81,26 @@ public:
     // Builds the live view and shows the window, then looks for the instrument as the main window's
     // first showing does.
     LiveView& Start() {
-        live = std::make_unique<LiveView>(window, usb, settings);
-        usb.SetOnConnect([this] { live->DeviceConnected(ImageVersion); });
-        usb.SetOnDisconnect([this] { live->DeviceDisconnected(); });
+        live = std::make_unique<LiveView>(window, link, settings);
+        QObject::connect(&link, &DeviceLink::MainConnected, live.get(),
+                         [this](const InstrumentSnapshot& snapshot) { live->DeviceConnected(snapshot, ImageVersion); });
+        QObject::connect(&link, &DeviceLink::MainDisconnected, live.get(), [this] { live->DeviceDisconnected(); });
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             qWarning("live window not exposed");
         live->FormShow();
-        usb.UsbOpen();
+        link.Start();
+        if (!Settle())
+            qWarning("the device thread did not settle");
         return *live;
+    }
+
+    // True when the device thread's work came back in time.
+    bool Settle() { return link.WaitIdle(5000); }
+    // One command through the device thread, as the program sends it.
+    void Send(std::function<void(TUSBFiture&)> command) {
+        link.Post(std::move(command));
+        Settle();
     }
 
     template <typename T>
@@ -95,7 +109,7 @@ public:
     }
 
     QWidget window;
-    TUSBFiture usb;
+    DeviceLink link;
     MemorySettings settings;
     std::unique_ptr<LiveView> live;
 

@@ -60,7 +60,7 @@ private slots:
     void aMissingControlIsReported() {
         delete FWindow->Find<QSpinBox>("SE_Range");
         try {
-            LiveView live(FWindow->window, FWindow->usb, FWindow->settings);
+            LiveView live(FWindow->window, FWindow->link, FWindow->settings);
             QFAIL("a live view without its start-level control was built");
         } catch (const std::logic_error& e) {
             QVERIFY2(QString::fromUtf8(e.what()).contains("SE_Range"), e.what());
@@ -73,6 +73,7 @@ private slots:
         QVERIFY(!FWindow->Find<QWidget>("sbPusk")->isEnabled());
         FBus->ClearTraffic();
         live.Poll().Timer2Timer();
+        QVERIFY(FWindow->Settle());
         QVERIFY(FBus->Traffic().isEmpty());
     }
 
@@ -85,13 +86,15 @@ private slots:
         LiveView& live = FWindow->Start();
         FClock.Advance(50);
         live.Poll().Timer2Timer();
+        QVERIFY(FWindow->Settle());
         QCOMPARE(FWindow->Find<SegmentDisplay>("CurentPres")->text(), QStringLiteral("   -5"));
         QCOMPARE(FWindow->Find<SegmentDisplay>("MaxPres")->text(), QStringLiteral("-    5"));
         // A maximum whose status is not valid leaves the display as it is.
         FBus->WithInstrument([](SimInstrument& sim) { sim.SetConstantPressure(7); });
         FWindow->Find<SegmentDisplay>("MaxPres")->setText("kept");
-        SetPressureMax(FWindow->usb, 0);
+        FWindow->Send([](TUSBFiture& usb) { SetPressureMax(usb, 0); });
         live.Poll().Timer2Timer();
+        QVERIFY(FWindow->Settle());
         QCOMPARE(FWindow->Find<SegmentDisplay>("MaxPres")->text(), QStringLiteral("kept"));
         QCOMPARE(FWindow->Find<SegmentDisplay>("CurentPres")->text(), QStringLiteral("    7"));
 
@@ -108,14 +111,18 @@ private slots:
         FBus->PlugInstrument();
         LiveView& live = FWindow->Start();
         FWindow->Find<QToolButton>("sbRazr")->click();
+        QVERIFY(FWindow->Settle());
         FWindow->Find<QSpinBox>("SE_Range")->setValue(1000);
         FWindow->Find<QToolButton>("sbPusk")->click();
+        QVERIFY(FWindow->Settle());
         QVERIFY(FWindow->Find<QToolButton>("sbPusk")->isChecked());
         live.Poll().Timer2Timer();
+        QVERIFY(FWindow->Settle());
         QVERIFY(!live.State.i_pusk_lock);
         FBus->WithInstrument([](SimInstrument& sim) { sim.SetConstantPressure(-2); });
         FBus->ClearTraffic();
         live.Poll().Timer2Timer();
+        QVERIFY(FWindow->Settle());
         QVERIFY(live.State.i_pusk_lock);
         QVERIFY(Sent(*FBus).contains("3/7:1"));
         QVERIFY(FWindow->Find<QTimer>("tim_g")->isActive());
@@ -126,6 +133,7 @@ private slots:
         // Released: the curve stops.
         FBus->ClearTraffic();
         FWindow->Find<QToolButton>("sbPusk")->click();
+        QVERIFY(FWindow->Settle());
         QVERIFY(!live.State.i_pusk_lock);
         QVERIFY(Sent(*FBus).contains("3/7:0"));
         QVERIFY(!FWindow->Find<QTimer>("tim_g")->isActive());
@@ -136,6 +144,7 @@ private slots:
         FBus->PlugInstrument();
         LiveView& live = FWindow->Start();
         FWindow->Find<QToolButton>("sbPres")->click();
+        QVERIFY(FWindow->Settle());
         QCPGraph* curve = live.Chart().Chart()->graph(0);
 
         // Whole samples only; bytes of a partial sample are ignored.
@@ -173,18 +182,23 @@ private slots:
         FBus->PlugInstrument();
         LiveView& live = FWindow->Start();
         FWindow->Find<QToolButton>("sbPres")->click();
+        QVERIFY(FWindow->Settle());
         FWindow->Find<QToolButton>("sbPusk")->click();
+        QVERIFY(FWindow->Settle());
         FClock.Advance(50);
         live.Poll().Timer2Timer(); // rail pressure is above the start level 0: the curve starts
+        QVERIFY(FWindow->Settle());
         QVERIFY(live.State.i_pusk_lock);
         FClock.Advance(200);
         FBus->ClearTraffic();
         live.Poll().GraficRead();
+        QVERIFY(FWindow->Settle());
         QCOMPARE(Sent(*FBus), QStringList({"2/10", "2/11"}));
         QVERIFY(live.Chart().Chart()->graph(0)->dataCount() >= 39);
         // Nothing waiting: no data asked for.
         FBus->ClearTraffic();
         live.Poll().GraficRead();
+        QVERIFY(FWindow->Settle());
         QCOMPARE(Sent(*FBus), QStringList({"2/10"}));
     }
 
@@ -224,24 +238,29 @@ private slots:
         FBus->ClearTraffic();
         list->setCurrentIndex(2);
         live.Sensors().SenselistClouseUp();
+        QVERIFY(FWindow->Settle());
         QCOMPARE(live.Chart().Chart()->yAxis->range().upper, 2160.0);
         QCOMPARE(Sent(*FBus), QStringList({"3/2:105"}));
         FBus->ClearTraffic();
         live.Poll().Timer2Timer();
+        QVERIFY(FWindow->Settle());
         const QStringList poll = Sent(*FBus);
         QVERIFY(poll.indexOf("3/3:2") >= 0);
         QCOMPARE(poll.indexOf("3/2:0"), poll.indexOf("3/3:2") + 1);
         // That poll saw the instrument's sensor change and applied it once more; after the next one
         // list, instrument and poll agree.
         live.Poll().Timer2Timer();
+        QVERIFY(FWindow->Settle());
         QCOMPARE(live.State.SenseListTag, 0);
         FBus->ClearTraffic();
         live.Poll().Timer2Timer();
+        QVERIFY(FWindow->Settle());
         QVERIFY(!Sent(*FBus).contains("3/3:2"));
 
         // 300 with no saved view shows its whole scale.
         list->setCurrentIndex(1);
         live.Sensors().SenselistClouseUp();
+        QVERIFY(FWindow->Settle());
         auto* bar = FWindow->Find<ZoomScrollBar>("sb_vert");
         QCOMPARE(live.Chart().Chart()->yAxis->range().upper, 360.0);
         QCOMPARE(bar->Maximum(), 360);
@@ -249,6 +268,7 @@ private slots:
         // Choosing the same range again keeps the zoom.
         bar->setPageSize(90);
         live.Sensors().SenselistClouseUp();
+        QVERIFY(FWindow->Settle());
         QCOMPARE(bar->PageSize(), 90);
 
         // The saved view of the sensor comes back when it is chosen again.
@@ -261,9 +281,11 @@ private slots:
         QCOMPARE(saved.StartLevel, 40);
         list->setCurrentIndex(2);
         live.Sensors().SenselistClouseUp();
+        QVERIFY(FWindow->Settle());
         QCOMPARE(bar->Maximum(), 2160);
         list->setCurrentIndex(1);
         live.Sensors().SenselistClouseUp();
+        QVERIFY(FWindow->Settle());
         QCOMPARE(bar->PageSize(), 90);
         QCOMPARE(bar->Position(), 200);
         QCOMPARE(FWindow->Find<QSpinBox>("SE_Range")->value(), 40);
@@ -282,16 +304,19 @@ private slots:
         auto* list = FWindow->Find<QComboBox>("SenseList");
         // A DENSO code that is in the DENSO table: the maker switches and the entry is chosen.
         live.Sensors().SetSenserFromValue(0x02010708);
+        QVERIFY(FWindow->Settle());
         QCOMPARE(FWindow->settings.SenseMaker(), SenseMakerDenso);
         QCOMPARE(list->currentIndex(), 2);
         QCOMPARE(live.Sensors().FindSenseIndex(0x02010708), 2);
         // A code not in the table only switches the maker and rebuilds the list.
         live.Sensors().SetSenserFromValue(0x01010001);
+        QVERIFY(FWindow->Settle());
         QCOMPARE(FWindow->settings.SenseMaker(), SenseMakerBosch);
         QCOMPARE(list->currentIndex(), -1);
         QCOMPARE(live.Sensors().FindSenseIndex(0x01010001), -1);
         // The DENSO view is saved under its own name.
         live.Sensors().SetSenserFromValue(0x02010708);
+        QVERIFY(FWindow->Settle());
         live.State.CurSenseMaker = SenseMakerDenso;
         live.Sensors().sb_save_senseClick();
         SensorView view;
@@ -306,12 +331,14 @@ private slots:
         QList<bool> shown;
         for (int i = 0; i < 4; ++i) {
             live.Poll().Timer2Timer();
+            QVERIFY(FWindow->Settle());
             shown << battery->isVisible();
         }
         QCOMPARE(shown, QList<bool>({false, true, false, true}));
         FBus->WithInstrument([](SimInstrument& sim) { sim.SetBattery(4); });
         for (int i = 0; i < 3; ++i) {
             live.Poll().Timer2Timer();
+            QVERIFY(FWindow->Settle());
             QVERIFY(battery->isVisible());
         }
         QVERIFY(!battery->pixmap().isNull());

@@ -25,6 +25,13 @@
 
 namespace {
 
+// A value read, or -1 for a failed read, for tables of expected answers.
+template <typename T>
+qint64 Val(std::optional<T> value) {
+    return value ? qint64(*value) : -1;
+}
+
+
 // Generous: the kernel answers within milliseconds even under emulation; this only keeps a lost
 // notification from hanging the machine until the outer time-out.
 constexpr int WaitMs = 15000;
@@ -185,7 +192,7 @@ int main(int argc, char** argv) {
     // blocks until one of status 0.
     {
         const bool selected = SetLogChannel(usb, 0);
-        const uint32_t size = GetLogSize(usb);
+        const uint32_t size = GetLogSize(usb).value_or(0);
         uint32_t streamed = 0;
         int blocks = 0;
         bool ok = StartLogRead(usb);
@@ -208,11 +215,11 @@ int main(int argc, char** argv) {
     uint8_t max[3] = {};
     uint8_t list[64] = {};
     const CommandCase cases[] = {
-        {"GetDeviceID", [](TUSBFiture& u) { return GetDeviceID(u); }, MainFirmwareDeviceId},
-        {"GetVersion", [](TUSBFiture& u) { return GetVersion(u); }, 0x01040000},
-        {"GetSenseMaker", [](TUSBFiture& u) { return GetSenseMaker(u); }, SenseMakerBosch},
-        {"GetSenseIndex", [](TUSBFiture& u) { return GetSenseIndex(u); }, 1},
-        {"GetBoschCount", [](TUSBFiture& u) { return GetBoschCount(u); }, 5},
+        {"GetDeviceID", [](TUSBFiture& u) { return Val(GetDeviceID(u)); }, MainFirmwareDeviceId},
+        {"GetVersion", [](TUSBFiture& u) { return Val(GetVersion(u)); }, 0x01040000},
+        {"GetSenseMaker", [](TUSBFiture& u) { return Val(GetSenseMaker(u)); }, SenseMakerBosch},
+        {"GetSenseIndex", [](TUSBFiture& u) { return Val(GetSenseIndex(u)); }, 1},
+        {"GetBoschCount", [](TUSBFiture& u) { return Val(GetBoschCount(u)); }, 5},
         {"GetBoschList [4]",
          [&](TUSBFiture& u) {
              return GetBoschList(u, list, 20) ? qFromLittleEndian<quint32>(list + 16) : -1;
@@ -222,17 +229,17 @@ int main(int argc, char** argv) {
          [&](TUSBFiture& u) { return GetDensoList(u, list, 20) ? qFromLittleEndian<quint32>(list + 8) : -1; },
          0x02010708},
         {"SetSenseIndex 3", [](TUSBFiture& u) { return Ok(SetSenseIndex(u, 3)); }, 1},
-        {"GetSenseIndex", [](TUSBFiture& u) { return GetSenseIndex(u); }, 3},
+        {"GetSenseIndex", [](TUSBFiture& u) { return Val(GetSenseIndex(u)); }, 3},
         {"SetPressureMax 0x1234", [](TUSBFiture& u) { return Ok(SetPressureMax(u, 0x1234)); }, 1},
         {"GetPressureMax",
          [&](TUSBFiture& u) { return GetPressureMax(u, max) ? max[0] | max[1] << 8 | max[2] << 16 : -1; },
          0xF01234},
         {"SetStartRange 300", [](TUSBFiture& u) { return Ok(SetStartRange(u, 300)); }, 1},
-        {"GetStartRange", [](TUSBFiture& u) { return GetStartRange(u); }, 300},
+        {"GetStartRange", [](TUSBFiture& u) { return Val(GetStartRange(u)); }, 300},
         {"SetLogTime 5000", [](TUSBFiture& u) { return Ok(SetLogTime(u, 5000)); }, 1},
-        {"GetLogTime 1", [](TUSBFiture& u) { return GetLogTime(u, LogModeCompression); }, 5000},
-        {"GetFlashType", [](TUSBFiture& u) { return GetFlashType(u); }, 3},
-        {"GetBattery", [](TUSBFiture& u) { return GetBattery(u); }, 4},
+        {"GetLogTime 1", [](TUSBFiture& u) { return Val(GetLogTime(u, LogModeCompression)); }, 5000},
+        {"GetFlashType", [](TUSBFiture& u) { return Val(GetFlashType(u)); }, 3},
+        {"GetBattery", [](TUSBFiture& u) { return Val(GetBattery(u)); }, 4},
     };
     for (const CommandCase& c : cases) {
         const qint64 result = c.call(usb);
