@@ -135,9 +135,11 @@ void DeviceLink::RunWithBoth(std::function<void(TUSBFiture&, TUSBFiture&)> work,
 
 bool DeviceLink::WaitIdle(int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
-    // A marker job behind everything the device thread has been given, arrivals and removals included;
-    // when it is back, so is all before it. Jobs given meanwhile by the results need another round.
-    do {
+    // A marker job behind everything the device thread has been given; when it is back, so is all
+    // before it. What the HID services posted here (an arrival or removal) goes to the device thread
+    // first, and jobs that results give need another round: done after two quiet rounds.
+    for (int quiet = 0; quiet < 2;) {
+        QCoreApplication::sendPostedEvents();
         auto back = std::make_shared<bool>(false);
         Queue([](TUSBFiture&, TUSBFiture&) {}, nullptr, [back] { *back = true; });
         while (!*back) {
@@ -145,6 +147,7 @@ bool DeviceLink::WaitIdle(int timeoutMs) {
                 return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
-    } while (FPending > 0);
+        quiet = FPending == 0 ? quiet + 1 : 0;
+    }
     return true;
 }

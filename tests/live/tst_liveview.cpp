@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 #include <qcustomplot.h>
 
 namespace {
@@ -175,6 +176,129 @@ private slots:
         live.Poll().GraficAdd(reinterpret_cast<const uint8_t*>(next.constData()), uint32_t(next.size()));
         QCOMPARE(curve->dataCount(), before);
         QCOMPARE(curve->data()->constBegin()->key, 12.6);
+
+        // Times that run backwards, within a batch or against the curve, are not drawn.
+        curve->data()->clear();
+        QByteArray back = Batch({{1, 1000}, {2, 900}, {3, 1100}});
+        live.Poll().GraficAdd(reinterpret_cast<const uint8_t*>(back.constData()), uint32_t(back.size()));
+        QCOMPARE(curve->dataCount(), 2);
+        QByteArray older = Batch({{4, 1050}, {5, 1200}});
+        live.Poll().GraficAdd(reinterpret_cast<const uint8_t*>(older.constData()), uint32_t(older.size()));
+        QCOMPARE(curve->dataCount(), 3);
+        QCOMPARE((curve->data()->constEnd() - 1)->key, 1.2);
+        // A batch of a size the instrument never sends is no batch.
+        QByteArray tooLong = Batch(QList<QPair<uint32_t, uint32_t>>(600, qMakePair(7u, 5000u)));
+        live.Poll().GraficAdd(reinterpret_cast<const uint8_t*>(tooLong.constData()), uint32_t(tooLong.size()));
+        QCOMPARE(curve->dataCount(), 3);
+    }
+
+    // One failed transfer anywhere in a tick of the live poll is no news: nothing is written to the
+    // instrument because of it, neither in that tick nor in the next, and no display or list moves.
+    void aFailedReadChangesNothing_data() {
+        QTest::addColumn<int>("transfer");
+        // Held maximum, maker, sensor index, battery and pressure: a command and its answer each.
+        for (int transfer = 1; transfer <= 10; ++transfer)
+            QTest::addRow("transfer %d", transfer) << transfer;
+    }
+    void aFailedReadChangesNothing() {
+        QFETCH(int, transfer);
+        FBus->WithInstrument([](SimInstrument& sim) {
+            sim.SetSignal(SimInstrument::Signal::Constant);
+            sim.SetConstantPressure(42);
+            sim.SetBattery(3);
+        });
+        FBus->PlugInstrument();
+        LiveView& live = FWindow->Start();
+        auto* list = FWindow->Find<QComboBox>("SenseList");
+        auto* current = FWindow->Find<SegmentDisplay>("CurentPres");
+        auto* max = FWindow->Find<SegmentDisplay>("MaxPres");
+        auto* battery = FWindow->Find<QLabel>("Batture");
+        // Two ticks bring list, instrument and displays into step.
+        FClock.Advance(50);
+        for (int i = 0; i < 2; ++i) {
+            live.Poll().Timer2Timer();
+            QVERIFY(FWindow->Settle());
+        }
+        QCOMPARE(current->text(), QStringLiteral("   42"));
+        QCOMPARE(max->text(), QStringLiteral("   42"));
+        const int index = list->currentIndex();
+        QVERIFY(index > 0);
+        const QPixmap shown = battery->pixmap();
+        const uint8_t maker = FWindow->settings.SenseMaker();
+
+        FBus->ClearTraffic();
+        FBus->FailTransferAt(transfer);
+        live.Poll().Timer2Timer();
+        QVERIFY(FWindow->Settle());
+        QCOMPARE(current->text(), QStringLiteral("   42"));
+        QCOMPARE(max->text(), QStringLiteral("   42"));
+        QCOMPARE(list->currentIndex(), index);
+        QCOMPARE(FWindow->settings.SenseMaker(), maker);
+        QCOMPARE(battery->pixmap().cacheKey(), shown.cacheKey());
+        live.Poll().Timer2Timer();
+        QVERIFY(FWindow->Settle());
+        const QStringList sent = Sent(*FBus);
+        QVERIFY2(std::none_of(sent.begin(), sent.end(), [](const QString& c) { return c.startsWith("3/"); }),
+                 qPrintable(sent.join(' ')));
+        QCOMPARE(list->currentIndex(), index);
+    }
+
+    // The instrument pulled out while a tick's reads are under way: the tick ends, the window says the
+    // instrument has gone, and it works again when it is back.
+    void unplugDuringAPoll() {
+        FBus->WithInstrument([](SimInstrument& sim) {
+            sim.SetSignal(SimInstrument::Signal::Constant);
+            sim.SetConstantPressure(42);
+        });
+        FBus->PlugInstrument();
+        LiveView& live = FWindow->Start();
+        FBus->UnplugAtTransfer(5);
+        live.Poll().Timer2Timer();
+        QVERIFY(FWindow->Settle());
+        QVERIFY(!FWindow->link.Connected());
+        QCOMPARE(FWindow->Find<SegmentDisplay>("CurentPres")->text(), QStringLiteral("----"));
+        FBus->PlugInstrument();
+        QVERIFY(FWindow->Settle());
+        live.Poll().Timer2Timer();
+        QVERIFY(FWindow->Settle());
+        QCOMPARE(FWindow->Find<SegmentDisplay>("CurentPres")->text(), QStringLiteral("   42"));
+    }
+
+    // With 50 ms per transfer a tick of the poll takes half a second on the device thread and a chart
+    // read a tenth; the window's own timers keep firing all the while.
+    void theWindowKeepsTurningOnASlowBus() {
+        FBus->WithInstrument([](SimInstrument& sim) { sim.SetSignal(SimInstrument::Signal::RailPressure); });
+        FBus->PlugInstrument();
+        LiveView& live = FWindow->Start();
+        FWindow->Find<QToolButton>("sbPres")->click();
+        FWindow->Find<QToolButton>("sbPusk")->click();
+        QVERIFY(FWindow->Settle());
+        FBus->SetTransferDelayMs(50);
+        FClock.Advance(50);
+        int beats = 0;
+        QTimer heart;
+        heart.setInterval(1);
+        connect(&heart, &QTimer::timeout, [&beats] { ++beats; });
+        heart.start();
+
+        live.Poll().Timer2Timer();
+        QVERIFY(live.Poll().PollBusy());
+        // The poll's ten transfers run on the device thread; this thread is back at once.
+        QTRY_VERIFY_WITH_TIMEOUT(!live.Poll().PollBusy(), 5000);
+        QVERIFY2(beats >= 10, qPrintable(QString::number(beats)));
+        QVERIFY(live.State.i_pusk_lock);
+
+        // The chart read alone, by hand.
+        FWindow->Find<QTimer>("tim_g")->stop();
+        QVERIFY(FWindow->Settle());
+        FBus->ClearTraffic();
+        beats = 0;
+        FClock.Advance(200);
+        live.Poll().GraficRead();
+        QVERIFY(live.Poll().ChartBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!live.Poll().ChartBusy(), 5000);
+        QVERIFY2(beats >= 2, qPrintable(QString::number(beats)));
+        QVERIFY2(Sent(*FBus).contains("2/11"), qPrintable(Sent(*FBus).join(' ')));
     }
 
     void chartPollTakesOnlySizesBelow4800() {
