@@ -1,34 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The live view's cost: adding one full batch of 600 samples to the chart and repainting the main
-// window at its minimum size 1024 x 602, in the steady state where the curve scrolls and is trimmed;
-// and the share of one core the whole program takes while a curve runs on the simulated instrument,
-// with its timers, transfers (1 ms each, like a full-speed device) and repaints.
+// The live view's cost as a user meets it, on the real main window at its minimum size 1024 x 602 with
+// the curve drawn on the axis (rail pressure on the instrument's 1600 bar sensor):
+//  - one full batch (599 samples) onto the chart with its repaint, in the steady state where the
+//    curve scrolls and is trimmed;
+//  - one repaint of the whole sweep window (median and 95th percentile);
+//  - the share of one core the whole program takes while a curve runs on the simulated instrument,
+//    with its timers, its device thread, 1 ms transfers and repaints;
+//  - the longest time the window's thread is busy without coming back to its event loop while the
+//    curve runs, at 1, 10 and 50 ms per transfer.
+#include "app/ProgramWindows.h"
+#include "app/Unit2.h"
+#include "core/ProgramFolder.h"
+#include "device/DeviceLink.h"
 #include "live/ChartView.h"
 #include "live/LivePoll.h"
 #include "live/LiveView.h"
-#include "core/ProgramFolder.h"
-#include "app/ProgramWindows.h"
+#include "simulator/SimClock.h"
 #include "simulator/SimulatedBus.h"
-#include "app/Unit2.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <qcustomplot.h>
 #include <sys/resource.h>
 #include <vector>
 
 namespace {
 
+// The largest batch the instrument sends: 599 samples of 8 bytes (4800 bytes would be no batch).
+constexpr int FullBatch = 599;
+
+// Rail pressure around 800 bar with a ripple, the given samples in 200 ms.
 std::vector<uint8_t> MakeBatch(uint32_t firstMs, int samples) {
     std::vector<uint8_t> batch(std::size_t(samples) * 8);
     for (int i = 0; i < samples; ++i) {
-        const uint32_t value = uint32_t(500 + (i * 37) % 400);
-        const uint32_t time = firstMs + uint32_t(i) * 5 / 15; // 600 samples in 200 ms
+        const uint32_t value = uint32_t(800 + (i * 37) % 160 - 80);
+        const uint32_t time = firstMs + uint32_t(i) * 200 / uint32_t(samples);
         for (int b = 0; b < 4; ++b) {
             batch[std::size_t(i) * 8 + b] = uint8_t(value >> (8 * b));
             batch[std::size_t(i) * 8 + 4 + b] = uint8_t(time >> (8 * b));
@@ -37,90 +51,188 @@ std::vector<uint8_t> MakeBatch(uint32_t firstMs, int samples) {
     return batch;
 }
 
+double SysSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+}
+
 double CpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void BM_GraficAdd600WithReplot(benchmark::State& state) {
+// The program's windows on the simulated instrument, shown at the minimum size, connected, in pressure
+// mode, with the 1600 bar sensor chosen.
+struct Rig {
     QTemporaryDir folder;
-    SetProgramFolder(folder.path());
-    ManualClock clock;
-    SimulatedBus bus(&clock);
-    bus.PlugInstrument();
-    ProgramWindows windows(bus);
-    TForm3& form = windows.Form3();
-    form.resize(1024, 602);
-    form.show();
-    QCoreApplication::processEvents();
-    form.Timer2->stop();
-    form.findChild<QToolButton*>("sbPres")->click();
-    QCustomPlot* ch = form.Chart();
+    std::unique_ptr<SimClock> clock;
+    std::unique_ptr<SimulatedBus> bus;
+    std::unique_ptr<ProgramWindows> windows;
 
-    // Fill a whole sweep first, so that every measured batch scrolls and trims the curve.
+    explicit Rig(int transferMs, bool realTime) {
+        SetProgramFolder(folder.path());
+        clock = realTime ? std::unique_ptr<SimClock>(new RealTimeClock) : std::unique_ptr<SimClock>(new ManualClock);
+        bus = std::make_unique<SimulatedBus>(clock.get());
+        bus->SetTransferDelayMs(transferMs);
+        bus->WithInstrument([](SimInstrument& sim) { sim.SetSignal(SimInstrument::Signal::RailPressure); });
+        bus->PlugInstrument();
+        windows = std::make_unique<ProgramWindows>(*bus);
+        windows->LoadSettings();
+        Form().resize(1024, 602);
+        Form().show();
+        Form().Link().WaitIdle(30000);
+        Form().findChild<QToolButton*>("sbPres")->click();
+        Form().Link().WaitIdle(30000);
+        // The user chooses the 1600 bar sensor in the list.
+        auto* list = Form().findChild<QComboBox*>("SenseList");
+        const int sensor = list->findText(QStringLiteral("1600"), Qt::MatchStartsWith);
+        list->setCurrentIndex(sensor);
+        emit list->activated(sensor);
+        Form().Link().WaitIdle(30000);
+    }
+    ~Rig() {
+        windows.reset();
+        SetProgramFolder(QString());
+    }
+    TForm3& Form() { return windows->Form3(); }
+    QCustomPlot* Chart() { return Form().Chart(); }
+};
+
+// Fills a whole sweep and more, so that every further batch scrolls and trims the curve.
+uint32_t FillSweep(Rig& rig) {
     uint32_t t = 0;
     for (; t < 15000; t += 200) {
-        const auto batch = MakeBatch(t, 600);
-        form.Live().Poll().GraficAdd(batch.data(), uint32_t(batch.size()));
+        const auto batch = MakeBatch(t, FullBatch);
+        rig.Form().Live().Poll().GraficAdd(batch.data(), uint32_t(batch.size()));
     }
+    return t;
+}
+
+void BM_GraficAddFullBatchWithReplot(benchmark::State& state) {
+    Rig rig(0, false);
+    rig.Form().Timer2->stop();
+    // The poll is driven by hand: the curve runs as if the start level had been passed.
+    rig.Form().Live().State.i_pusk_lock = true;
+    QCustomPlot* ch = rig.Chart();
+    uint32_t t = FillSweep(rig);
     std::vector<std::vector<uint8_t>> batches;
     for (int i = 0; i < 64; ++i)
-        batches.push_back(MakeBatch(t + uint32_t(i) * 200, 600));
+        batches.push_back(MakeBatch(t + uint32_t(i) * 200, FullBatch));
     std::size_t next = 0;
     for (auto _ : state) {
         const auto& batch = batches[next];
-        form.Live().Poll().GraficAdd(batch.data(), uint32_t(batch.size()));
+        rig.Form().Live().Poll().GraficAdd(batch.data(), uint32_t(batch.size()));
         ch->replot(QCustomPlot::rpImmediateRefresh);
         if (++next == batches.size()) {
             // Move the whole set on in time, outside the measurement.
             state.PauseTiming();
             t += 64 * 200;
             for (int i = 0; i < 64; ++i)
-                batches[std::size_t(i)] = MakeBatch(t + uint32_t(i) * 200, 600);
+                batches[std::size_t(i)] = MakeBatch(t + uint32_t(i) * 200, FullBatch);
             next = 0;
             state.ResumeTiming();
         }
     }
     state.counters["points"] = ch->graph(0)->dataCount();
-    SetProgramFolder(QString());
+    state.counters["y_axis_top"] = ch->yAxis->range().upper;
 }
-BENCHMARK(BM_GraficAdd600WithReplot)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GraficAddFullBatchWithReplot)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_LiveProgramCpuShare(benchmark::State& state) {
-    QTemporaryDir folder;
-    SetProgramFolder(folder.path());
-    RealTimeClock clock;
-    SimulatedBus bus(&clock);
-    bus.SetTransferDelayMs(1);
-    bus.WithInstrument([](SimInstrument& sim) { sim.SetSignal(SimInstrument::Signal::RailPressure); });
-    bus.PlugInstrument();
-    ProgramWindows windows(bus);
-    windows.LoadSettings();
-    TForm3& form = windows.Form3();
-    form.resize(1024, 602);
-    form.show();
-    QCoreApplication::processEvents();
-    form.findChild<QToolButton*>("sbPres")->click();
-    form.findChild<QToolButton*>("sbPusk")->click(); // the first poll above the start level starts the curve
-
+void BM_ReplotSweepWindow(benchmark::State& state) {
+    Rig rig(0, false);
+    rig.Form().Timer2->stop();
+    rig.Form().Live().State.i_pusk_lock = true;
+    FillSweep(rig);
+    QCustomPlot* ch = rig.Chart();
+    std::vector<double> ms;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        ch->replot(QCustomPlot::rpImmediateRefresh);
+        ms.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["points"] = ch->graph(0)->dataCount();
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+}
+BENCHMARK(BM_ReplotSweepWindow)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+// Runs the program with the curve going for the given seconds, the window's thread watched: how long
+// it kept an event waiting at the most, and how much of a core the process took.
+void RunCurve(benchmark::State& state, int transferMs, int seconds, bool watchStalls) {
+    Rig rig(transferMs, true);
+    rig.Form().findChild<QToolButton*>("sbPusk")->click(); // the first poll above the start level starts it
+    for (auto _ : state) {
+        // Settle into the running curve first.
+        {
+            QEventLoop loop;
+            QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        // A 1 ms heartbeat on the window's thread: a gap between its beats is time in which a click or
+        // a key would have waited.
+        QElapsedTimer sinceBeat;
+        qint64 longestNs = 0;
+        std::vector<double> stalls;
+        QTimer heart;
+        heart.setTimerType(Qt::PreciseTimer);
+        heart.setInterval(1);
+        QObject::connect(&heart, &QTimer::timeout, [&] {
+            if (sinceBeat.isValid()) {
+                const qint64 ns = std::max<qint64>(0, sinceBeat.nsecsElapsed() - 1000000);
+                longestNs = std::max(longestNs, ns);
+                stalls.push_back(ns / 1e6);
+            }
+            sinceBeat.start();
+        });
+        if (watchStalls)
+            heart.start();
         QElapsedTimer wall;
         wall.start();
         const double cpu0 = CpuSeconds();
+        const double sys0 = SysSeconds();
         QEventLoop loop;
-        QTimer::singleShot(int(state.range(0)) * 1000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
         loop.exec();
         const double cpu = CpuSeconds() - cpu0;
-        const double seconds = wall.nsecsElapsed() / 1e9;
-        state.SetIterationTime(seconds);
-        state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / seconds;
-        state.counters["curve_running"] = form.Live().State.i_pusk_lock ? 1 : 0;
-        state.counters["points"] = form.Chart()->graph(0)->dataCount();
+        const double elapsed = wall.nsecsElapsed() / 1e9;
+        heart.stop();
+        std::sort(stalls.begin(), stalls.end());
+        state.SetIterationTime(elapsed);
+        if (watchStalls) {
+            state.counters["longest_stall_ms"] = longestNs / 1e6;
+            state.counters["p99_stall_ms"] =
+                stalls.empty() ? 0 : stalls[std::min(stalls.size() - 1, stalls.size() * 99 / 100)];
+        } else {
+            // The heartbeat would cost a share of its own.
+            state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / elapsed;
+            state.counters["of_it_in_the_kernel"] = 100.0 * (SysSeconds() - sys0) / elapsed;
+        }
+        state.counters["curve_running"] = rig.Form().Live().State.i_pusk_lock ? 1 : 0;
+        state.counters["points"] = rig.Chart()->graph(0)->dataCount();
+        state.counters["y_axis_top"] = rig.Chart()->yAxis->range().upper;
     }
-    SetProgramFolder(QString());
+}
+
+void BM_LiveProgramCpuShare(benchmark::State& state) {
+    RunCurve(state, 1, int(state.range(0)), false);
 }
 BENCHMARK(BM_LiveProgramCpuShare)->Arg(10)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_WindowStallWhileTheCurveRuns(benchmark::State& state) {
+    RunCurve(state, int(state.range(0)), 8, true);
+}
+BENCHMARK(BM_WindowStallWhileTheCurveRuns)
+    ->ArgName("transfer_ms")
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(50)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -45,6 +45,13 @@ public:
         FMain = std::make_unique<TUSBFiture>(FHid, InstrumentProductId, InstrumentVendorId, MainFirmwareDeviceId);
         FBoot = std::make_unique<TUSBFiture>(FHid, InstrumentProductId, InstrumentVendorId, BootLoaderDeviceId);
     }
+    // Called from the window's thread while a job may be running here.
+    void Abort() {
+        if (FMain)
+            FMain->Abort();
+        if (FBoot)
+            FBoot->Abort();
+    }
     void Destroy() {
         FMain.reset();
         FBoot.reset();
@@ -87,7 +94,9 @@ DeviceLink::DeviceLink(HidAccess& hid, QObject* parent) : QObject(parent) {
 }
 
 DeviceLink::~DeviceLink() {
-    // The transports close their handles on their own thread; what is still queued is dropped.
+    // A job under way, and those still queued, fail at their next transfer instead of finishing a
+    // long read on a slow bus; then the transports close their handles on their own thread.
+    FWorker->Abort();
     QMetaObject::invokeMethod(FWorker, [w = FWorker] { w->Destroy(); }, Qt::BlockingQueuedConnection);
     FThread->quit();
     FThread->wait();

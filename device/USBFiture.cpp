@@ -69,7 +69,7 @@ void TUSBFiture::DeviceChange(QObject*, TDeviceOperation Operation) {
 }
 
 bool TUSBFiture::SendReport() {
-    return usb_Handle != 0 && FHid.SetFeature(usb_Handle, Report, ReportLength);
+    return usb_Handle != 0 && !FAborted.load() && FHid.SetFeature(usb_Handle, Report, ReportLength);
 }
 
 bool TUSBFiture::SetCmd(uint8_t Cmd, uint8_t SubCmd, const void* pData, uint32_t Size) {
@@ -98,7 +98,7 @@ bool TUSBFiture::GetData(void* OutBuff, uint32_t Size) {
     ndx = 0;
     for (;;) {
         Report[0] = 0;
-        if (usb_Handle == 0 || !FHid.GetFeature(usb_Handle, Report, ReportLength))
+        if (usb_Handle == 0 || FAborted.load() || !FHid.GetFeature(usb_Handle, Report, ReportLength))
             return false;
         pack_size = std::min<uint32_t>(remaining, PieceLength);
         if (pack_size > 0)

@@ -4,6 +4,7 @@
 #include "device/HidAccess.h"
 #include "device/USBDetect.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -14,8 +15,8 @@ using TFunUSBState = std::function<void()>;
 // commands into 65-byte feature reports and splits longer transfers into 64-byte pieces, and turns
 // the arrival and removal of HID interfaces into connect and disconnect events.
 //
-// There is no lock and one report buffer: transfers on one transport must not interleave. Searches
-// run on the main thread; the owner stops its polls before another thread uses the transport.
+// There is no lock and one report buffer: transfers on one transport must not interleave. In the
+// program one thread, the device thread, does all of a transport's searches and transfers.
 class TUSBFiture {
 public:
     static constexpr std::size_t ReportLength = 65; // report ID byte + 64 data bytes
@@ -36,6 +37,9 @@ public:
 
     // Searches, then reports the outcome through exactly one of the two handlers.
     bool UsbOpen();
+    // From any thread: every transfer from now on fails at once, so that a long job ends quickly when
+    // the program closes. For good.
+    void Abort() { FAborted = true; }
 
     // One command report: marker, command, sub-command and 1..61 payload bytes. A size of 0 or above
     // 61 sends the header alone. True when the driver accepted the report.
@@ -67,4 +71,5 @@ private:
     void CloseHandle();
 
     HidAccess& FHid;
+    std::atomic<bool> FAborted{false};
 };

@@ -60,7 +60,20 @@ ChartView::ChartView(QCustomPlot* ch, ZoomScrollBar* sb_vert, ZoomScrollBar* sb_
         graph->setObjectName(QString::fromLatin1(name));
         graph->setAdaptiveSampling(true);
     }
-    CH->graph(Curve)->setPen(QPen(QColor(0x25, 0x63, 0xeb), 2));
+    // The live curve holds thousands of points: a one-pixel cosmetic pen without antialiasing strokes
+    // them many times faster than a wide smooth one, and at a pixel per sample looks the same.
+    QPen curvePen(QColor(0x25, 0x63, 0xeb), 1);
+    curvePen.setCosmetic(true);
+    CH->graph(Curve)->setPen(curvePen);
+    CH->graph(Curve)->setAntialiased(false);
+    CH->setPlottingHint(QCP::phFastPolylines, false);
+    // The chart paints its whole face itself (its background brush first): nothing behind it needs
+    // painting when it repaints five times a second.
+    CH->setAttribute(Qt::WA_OpaquePaintEvent);
+    // No legend is shown: its items would still be measured at every repaint.
+    for (int i = 0; i < CH->graphCount(); ++i)
+        CH->graph(i)->removeFromLegend();
+    CH->legend->setVisible(false);
     CH->graph(StartLine)->setPen(QPen(QColor(0x16, 0xa3, 0x4a), 1, Qt::DashLine));
     CH->graph(MaxLine)->setPen(QPen(QColor(0xdc, 0x26, 0x26), 1, Qt::DashLine));
     CH->plotLayout()->insertRow(0);
