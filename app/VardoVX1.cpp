@@ -44,20 +44,15 @@ void ApplyLook(QApplication& app) {
 } // namespace
 
 int RunVardoVX1(int argc, char** argv) {
-    // The menu bar carries the battery picture and belongs to the window, also on desktops that
-    // would move it into a global menu.
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
-    VardoApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VardoVX1"));
-    QApplication::setOrganizationName(QStringLiteral("Vardo"));
-    QApplication::setApplicationVersion(VersionToStr(ProgramVersion));
-    QApplication::setWindowIcon(SvgIcon(QStringLiteral(":/icons/app.svg")));
+    QCoreApplication::setApplicationName(QStringLiteral("VardoVX1"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Vardo"));
+    QCoreApplication::setApplicationVersion(VersionToStr(ProgramVersion));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Companion program of the Vardo VX1 pressure instrument."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     QCommandLineOption simulate(QStringLiteral("simulate"),
                                 QStringLiteral("Run on the built-in simulated instrument instead of the USB."));
     parser.addOption(simulate);
@@ -71,6 +66,32 @@ int RunVardoVX1(int argc, char** argv) {
         QStringLiteral("Print the monotonic clock when the main window has been painted, then end."));
     quitWhenShown.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(quitWhenShown);
+
+    // --help and --version are answered before the window system is opened, so that they also work
+    // without a display (over SSH). The window system's own options are only known to the
+    // application object, so anything else waits for it.
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        parser.parse(arguments);
+        const bool helpAll = arguments.contains(QStringLiteral("--help-all"));
+        if (parser.isSet(help) || parser.isSet(version) || helpAll) {
+            QCoreApplication console(argc, argv);
+            // Each of these ends the process.
+            if (parser.isSet(version))
+                parser.showVersion();
+            if (parser.isSet(help))
+                parser.showHelp(0);
+            parser.process(console);
+        }
+    }
+
+    // The menu bar carries the battery picture and belongs to the window, also on desktops that
+    // would move it into a global menu.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    VardoApplication app(argc, argv);
+    QApplication::setWindowIcon(SvgIcon(QStringLiteral(":/icons/app.svg")));
     parser.process(app);
     bool transferOk = false;
     const int transferDelay = parser.value(transferMs).toInt(&transferOk);
@@ -83,6 +104,8 @@ int RunVardoVX1(int argc, char** argv) {
     SingleInstance instance;
     if (!instance.TryAcquire())
         return 0;
+    // Logout, shutdown or kill from here on close the program in order, settings saved.
+    app.CatchTermination();
 
     ApplyLook(app);
     LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::SystemLanguage());
@@ -143,6 +166,7 @@ int RunVardoVX1(int argc, char** argv) {
             simulator->move(place);
             simulator->show();
         }
+        app.CloseOnTermination(&form3);
         const int status = app.exec();
         windows.SaveSettings();
         return status;

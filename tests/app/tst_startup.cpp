@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 namespace {
 
 const char WindowFile[] = "files/settings/{9EE68464-D6E7-45E0-B892-5AEB94204A85}";
@@ -110,6 +112,70 @@ private slots:
         QCOMPARE(vx.exitCode(), 0);
         QVERIFY(vx.readAllStandardOutput().contains("1.4.0.0"));
         QVERIFY(!QFile::exists(FProgram->filePath("files")));
+    }
+
+    // Without a display the window system cannot be opened; these two must not need it.
+    void helpAndVersionWithoutDisplay_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QByteArray>("printed");
+        QTest::newRow("--help") << "--help" << QByteArray("--simulate");
+        QTest::newRow("-h") << "-h" << QByteArray("--transfer-ms");
+        QTest::newRow("--version") << "--version" << QByteArray("VardoVX1 1.4.0.0");
+        QTest::newRow("-v") << "-v" << QByteArray("VardoVX1 1.4.0.0");
+    }
+    void helpAndVersionWithoutDisplay() {
+        QFETCH(QString, option);
+        QFETCH(QByteArray, printed);
+        QProcessEnvironment env = Environment("en_US.UTF-8");
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(name);
+        QProcess vx;
+        vx.setProcessEnvironment(env);
+        vx.start(FExe, {option});
+        QVERIFY(vx.waitForFinished(30000));
+        QCOMPARE(vx.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(vx.exitCode(), 0);
+        QVERIFY(vx.readAllStandardOutput().contains(printed));
+        QVERIFY(!QFile::exists(FProgram->filePath("files")));
+    }
+
+    // Logout, shutdown, kill, Ctrl+C and a closed terminal close the program like its main window.
+    void terminationSignalSavesTheSettings_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void terminationSignalSavesTheSettings() {
+        QFETCH(int, signal);
+        QProcess vx;
+        vx.setProcessEnvironment(Environment("en_US.UTF-8"));
+        // A shell's background job would start with SIGINT ignored, which the program keeps.
+        vx.setChildProcessModifier([] {
+            for (int s : {SIGTERM, SIGINT, SIGHUP})
+                std::signal(s, SIG_DFL);
+        });
+        vx.start(FExe, {"--simulate"});
+        QVERIFY(vx.waitForStarted());
+        // The main window exists once it has written the placeholder picture.
+        const QString demo = FProgram->filePath("demimg.jpg");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(demo), 30000);
+        const QDir program(FProgram->path());
+        QVERIFY(!program.exists(WindowFile));
+
+        QCOMPARE(::kill(pid_t(vx.processId()), signal), 0);
+        const bool ended = vx.waitForFinished(10000);
+        if (!ended) {
+            vx.kill();
+            vx.waitForFinished();
+        }
+        QVERIFY2(ended, "the program did not end within 10 s of the signal");
+        QCOMPARE(vx.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(vx.exitCode(), 0);
+        QCOMPARE(SectionItems(program.filePath(WindowFile)).size(), 6);
+        QCOMPARE(SectionItems(program.filePath(ApplicationFile)).size(), 12);
+        // The main window's close ran: it removes the picture.
+        QVERIFY(!QFile::exists(demo));
     }
 
 private:
