@@ -239,6 +239,10 @@ void TForm3::SetStatusPanelText(int panel, const QString& text) {
         FStatusPanels[panel]->setText(text);
 }
 
+void TForm3::ShowNotice(const QString& text) {
+    SetStatusPanelText(2, text);
+}
+
 void TForm3::SetSettingsDialog(TForm1* form1) {
     Form1 = form1;
     FSettings.Attach(form1);
@@ -313,8 +317,6 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TForm3::FormKeyDown(QKeyEvent* event) {
-    const Qt::KeyboardModifiers mods =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     bool handled = false;
     switch (event->key()) {
     case Qt::Key_Escape:
@@ -329,12 +331,8 @@ bool TForm3::FormKeyDown(QKeyEvent* event) {
         C1Click();
         handled = true;
         break;
-    case Qt::Key_F12:
-        if (mods == Qt::ShiftModifier) {
-            emit SystemWindowRequested();
-            handled = true;
-        }
-        break;
+    // Shift+F12 will open the version-file window; until that window exists the key is not taken
+    // from the focused control.
     default:
         break;
     }

@@ -45,6 +45,8 @@ public:
     // Text of status bar panel 0..2.
     QString StatusPanelText(int panel) const;
     void SetStatusPanelText(int panel, const QString& text);
+    // A message for the user in the status bar's free panel (2).
+    void ShowNotice(const QString& text);
 
     // Opens a file or folder with the desktop's default handler; tests replace it.
     std::function<bool(const QUrl&)> OpenUrl;
@@ -89,8 +91,6 @@ public slots:
     void LoaderDisconnected();
 
 signals:
-    // Shift+F12: the version-file window is opened by whoever owns it.
-    void SystemWindowRequested();
     // The language was switched from the menu; the settings are written at once by the owner.
     void LanguageSwitched();
     // The main window has been painted for the first time.

@@ -22,6 +22,27 @@
 #include <QtTest>
 #include <qcustomplot.h>
 
+namespace {
+
+// Counts presses of one key that reach the object it filters.
+class KeyCounter : public QObject {
+public:
+    explicit KeyCounter(int key) : FKey(key) {}
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == FKey)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int FKey;
+};
+
+} // namespace
+
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
@@ -104,20 +125,22 @@ private slots:
     void keys_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
-        QTest::addColumn<int>("systemWindow");
+        QTest::addColumn<bool>("passedOn"); // the focused control still gets the key
         QTest::addColumn<int>("maxReset");
         QTest::addColumn<int>("help");
-        QTest::newRow("Shift+F12") << int(Qt::Key_F12) << int(Qt::ShiftModifier) << 1 << 0 << 0;
-        QTest::newRow("Shift+Ctrl+F12") << int(Qt::Key_F12) << int(Qt::ShiftModifier | Qt::ControlModifier) << 0
-                                        << 0 << 0;
-        QTest::newRow("F12") << int(Qt::Key_F12) << 0 << 0 << 0 << 0;
-        QTest::newRow("Esc") << int(Qt::Key_Escape) << 0 << 0 << 1 << 0;
-        QTest::newRow("F1") << int(Qt::Key_F1) << 0 << 0 << 0 << 1;
+        // Shift+F12 belongs to the version-file window, which does not exist yet: until then the form
+        // must not swallow the key.
+        QTest::newRow("Shift+F12") << int(Qt::Key_F12) << int(Qt::ShiftModifier) << true << 0 << 0;
+        QTest::newRow("Shift+Ctrl+F12") << int(Qt::Key_F12) << int(Qt::ShiftModifier | Qt::ControlModifier)
+                                        << true << 0 << 0;
+        QTest::newRow("F12") << int(Qt::Key_F12) << 0 << true << 0 << 0;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << 0 << false << 1 << 0;
+        QTest::newRow("F1") << int(Qt::Key_F1) << 0 << false << 0 << 1;
     }
     void keys() {
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        QFETCH(int, systemWindow);
+        QFETCH(bool, passedOn);
         QFETCH(int, maxReset);
         QFETCH(int, help);
         FBus->PlugInstrument();
@@ -130,14 +153,18 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(form.Link().WaitIdle());
-        QSignalSpy system(&form, &TForm3::SystemWindowRequested);
         FBus->ClearTraffic();
         // The form sees the key first, wherever the focus is.
         auto* level = form.findChild<QSpinBox*>("SE_Range");
         level->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        KeyCounter arrived(key);
+        focused->installEventFilter(&arrived);
+        QTest::keyClick(focused, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        focused->removeEventFilter(&arrived);
         QVERIFY(form.Link().WaitIdle());
-        QCOMPARE(system.count(), systemWindow);
+        QCOMPARE(arrived.count > 0, passedOn);
         // Esc resets the instrument's held maximum: SetPressureMax(0).
         int resets = 0;
         for (const SimulatedBus::TrafficEntry& t : FBus->Traffic())
