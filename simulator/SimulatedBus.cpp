@@ -218,14 +218,30 @@ void SimulatedBus::SetTransferDelayMs(int ms) {
     delayMs_.store(std::max(0, ms));
 }
 
+void SimulatedBus::SetRecording(bool on) {
+    QMutexLocker lock(&mutex_);
+    recording_ = on;
+}
+
+bool SimulatedBus::Recording() const {
+    QMutexLocker lock(&mutex_);
+    return recording_;
+}
+
 QList<SimulatedBus::TrafficEntry> SimulatedBus::Traffic() const {
     QMutexLocker lock(&mutex_);
-    return traffic_;
+    QList<TrafficEntry> list;
+    list.reserve(static_cast<qsizetype>(traffic_.size()));
+    // trafficNext_ is 0 until the ring is full, and the oldest entry after that.
+    for (std::size_t i = 0; i < traffic_.size(); ++i)
+        list << traffic_[(trafficNext_ + i) % traffic_.size()];
+    return list;
 }
 
 void SimulatedBus::ClearTraffic() {
     QMutexLocker lock(&mutex_);
     traffic_.clear();
+    trafficNext_ = 0;
 }
 
 // ---- with the lock held ----
@@ -323,16 +339,21 @@ bool SimulatedBus::ReceiveLocked(Device& device, uint8_t* report, std::size_t le
 
 void SimulatedBus::Record(TrafficEntry::Direction direction, const QString& path, const uint8_t* report,
                           std::size_t length, bool ok) {
-    TrafficEntry entry;
-    entry.direction = direction;
-    entry.path = path;
-    if (report)
-        entry.report = QByteArray(reinterpret_cast<const char*>(report), static_cast<qsizetype>(length));
-    entry.ok = ok;
-    // Bounded so that a long demonstration run does not grow without end.
-    if (traffic_.size() >= MaxTraffic)
-        traffic_.removeFirst();
-    traffic_ << entry;
+    if (!recording_)
+        return;
+    // A ring of fixed size, so that a long run neither grows nor moves entries about.
+    TrafficEntry* entry = nullptr;
+    if (traffic_.size() < std::size_t(MaxTraffic)) {
+        entry = &traffic_.emplace_back();
+    } else {
+        entry = &traffic_[trafficNext_];
+        trafficNext_ = (trafficNext_ + 1) % traffic_.size();
+    }
+    entry->direction = direction;
+    entry->path = path;
+    entry->report = report ? QByteArray(reinterpret_cast<const char*>(report), static_cast<qsizetype>(length))
+                           : QByteArray();
+    entry->ok = ok;
 }
 
 QString SimulatedBus::NextPath(const QString& stem) {

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <type_traits>
+#include <vector>
 
 // A virtual HID bus holding the simulated instrument and a few other devices, for the program's
 // --simulate mode and for tests. Devices (all listed by Enumerate in the order they were plugged in):
@@ -80,8 +81,12 @@ public:
     void UnplugAtTransfer(int transfer); // 1 = the next one: the instrument vanishes just before it
     void SetTransferDelayMs(int ms);     // every transfer sleeps this long first (outside the lock)
 
-    // The most recent MaxTraffic transfers, oldest first, failed ones included.
-    static constexpr int MaxTraffic = 100000;
+    // The record of transfers: on from the start, so that a test can read what a piece of the program
+    // sent; a long-running user such as --simulate turns it off. It keeps the most recent MaxTraffic
+    // transfers in a ring, oldest first, failed ones included; turning it off keeps what it holds.
+    static constexpr int MaxTraffic = 8192;
+    void SetRecording(bool on);
+    bool Recording() const;
     QList<TrafficEntry> Traffic() const;
     void ClearTraffic();
 
@@ -139,7 +144,9 @@ private:
     Handle nextHandle_ = 1;
     quint64 nextGeneration_ = 1;
     int nextSuffix_ = 1;
-    QList<TrafficEntry> traffic_;
+    bool recording_ = true;
+    std::vector<TrafficEntry> traffic_; // grows to MaxTraffic, then overwritten from trafficNext_ on
+    std::size_t trafficNext_ = 0;
     int failRemaining_ = 0;
     int failCountdown_ = 0;
     int unplugCountdown_ = 0;

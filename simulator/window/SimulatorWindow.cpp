@@ -37,10 +37,17 @@ SimulatorWindow::SimulatorWindow(SimulatedBus& bus, QWidget* parent)
     cbBattery_->setObjectName(QStringLiteral("cbBattery"));
     tmRefresh_->setObjectName(QStringLiteral("tmRefresh"));
 
+    // Sizes follow the texts, which change with the language and the instrument's state: the lists measure
+    // their items again after a switch, fields take the width the rows leave, and the window never gets
+    // smaller than what its texts need.
+    cbSignal_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbBattery_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->addRow(lbSignal_, cbSignal_);
     form->addRow(lbBattery_, cbBattery_);
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->addWidget(lbState_);
     layout->addWidget(lbVersion_);
     layout->addWidget(btPlug_);

@@ -6,10 +6,18 @@
 #include "simulator/window/SimulatorWindow.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QThread>
+#include <QTranslator>
+#include <QXmlStreamReader>
 #include <QtEndian>
 #include <QtTest>
 #include <algorithm>
@@ -106,8 +114,14 @@ struct Rig {
     bool Send(const QByteArray& report) {
         return bus.SetFeature(h, reinterpret_cast<const uint8_t*>(report.constData()), report.size());
     }
-    // n answer bytes, 64 per feature read; empty when a read failed.
+    // n answer bytes, 64 per feature read; empty when a read failed. A size beyond any answer of the
+    // instrument (a length decoded in the wrong byte order) fails the test instead of reading on for minutes.
+    static constexpr int MaxAnswer = 1 << 16;
     QByteArray Read(int n) {
+        if (n < 0 || n > MaxAnswer) {
+            QTest::qFail(qPrintable(QStringLiteral("asked to read %1 bytes").arg(n)), __FILE__, __LINE__);
+            return QByteArray();
+        }
         QByteArray out;
         do {
             uint8_t r[SimProtocol::ReportLength] = {};
@@ -283,6 +297,70 @@ const QList<CommandRow>& CommandRows() {
     return rows;
 }
 
+// The English texts of one window, read from the translation source, so that the test needs neither the
+// compiled translation nor the program's language switch.
+class TsTranslator : public QTranslator {
+public:
+    bool Load(const QString& file, const QString& context) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        QXmlStreamReader xml(&f);
+        QString name, source;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == u"name")
+                name = xml.readElementText();
+            else if (xml.name() == u"source")
+                source = xml.readElementText();
+            else if (xml.name() == u"translation" && name == context)
+                texts_.insert(source, xml.readElementText());
+        }
+        context_ = context.toUtf8();
+        return !xml.hasError() && !texts_.isEmpty();
+    }
+    bool isEmpty() const override { return texts_.isEmpty(); }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        return context_ == context ? texts_.value(QString::fromUtf8(source)) : QString();
+    }
+
+private:
+    QByteArray context_;
+    QHash<QString, QString> texts_;
+};
+
+// Texts of the window's labels, buttons and list items wider than the room their widget gives them.
+QStringList CutTexts(QWidget& window) {
+    QStringList cut;
+    auto check = [&cut](const QWidget* w, const QString& text, int room) {
+        const int needed = w->fontMetrics().horizontalAdvance(text);
+        if (needed > room || needed > w->width())
+            cut << QStringLiteral("\"%1\" needs %2 px, has %3").arg(text).arg(needed).arg(room);
+    };
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        check(label, label->text(), label->contentsRect().width());
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        check(button, button->text(),
+              button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width());
+    }
+    for (QComboBox* combo : window.findChildren<QComboBox*>()) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        const int room =
+            combo->style()
+                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+                .width();
+        for (int i = 0; i < combo->count(); ++i)
+            check(combo, combo->itemText(i), room);
+    }
+    return cut;
+}
+
 } // namespace
 
 class TestSimulator : public QObject {
@@ -307,10 +385,15 @@ private slots:
     void firmwareUpload_data();
     void firmwareUpload();
     void failedTransfersNeverReachTheDevice();
+    void trafficKeepsTheNewestInARing_data();
+    void trafficKeepsTheNewestInARing();
+    void trafficRecordedOnlyWhileRecording();
     void unplugAtTransfer();
     void handleFromBeforeReenumerationFails();
     void workerThreadWhilePlugging();
     void windowDrivesTheBus();
+    void windowTextsFit_data();
+    void windowTextsFit();
 };
 
 void TestSimulator::enumeratesEveryKindWithItsReportLength() {
@@ -569,20 +652,23 @@ void TestSimulator::logReadOut() {
         return;
 
     QVERIFY(rig.Send(CommandReport(2, 13)));
+    // The data blocks, then one with status 0; a stream that never ends fails after one block too many.
+    const int expectedBlocks = int((size + 62) / 63) + 1;
     QByteArray received;
     int blocks = 0;
-    for (;;) {
+    bool ended = false;
+    while (!ended && blocks <= expectedBlocks) {
         const QByteArray block = rig.Read(64);
         QCOMPARE(block.size(), 64);
         ++blocks;
-        QVERIFY(blocks < 1000);
-        if (block[63] == 0) {
+        ended = block[63] == 0;
+        if (ended)
             QCOMPARE(block.left(63), QByteArray(63, '\0'));
-            break;
-        }
-        received += block.left(63);
+        else
+            received += block.left(63);
     }
-    QCOMPARE(blocks, int((size + 62) / 63) + 1);
+    QVERIFY2(ended, qPrintable(QStringLiteral("no end of the log after %1 blocks").arg(blocks)));
+    QCOMPARE(blocks, expectedBlocks);
     QCOMPARE(received.left(int(size)).toHex(), SampleBytes(log).toHex());
     QCOMPARE(int(rig.Read(64)[63]), 0); // the stream stays ended
 }
@@ -743,6 +829,75 @@ void TestSimulator::failedTransfersNeverReachTheDevice() {
     QVERIFY(std::all_of(traffic.begin() + 2, traffic.end(), [](const auto& t) { return t.ok; }));
 }
 
+namespace {
+
+// Sends reports numbered first.. to a device that refuses them (refused transfers are recorded too).
+void SendNumbered(SimulatedBus& bus, HidAccess::Handle h, int first, int count) {
+    for (int n = first; n < first + count; ++n) {
+        const QByteArray report = QByteArray(1, '\0') + Le32(uint32_t(n));
+        bus.SetFeature(h, reinterpret_cast<const uint8_t*>(report.constData()), report.size());
+    }
+}
+
+QList<int> RecordedNumbers(const SimulatedBus& bus) {
+    QList<int> numbers;
+    for (const SimulatedBus::TrafficEntry& t : bus.Traffic())
+        numbers << int(qFromLittleEndian<uint32_t>(t.report.constData() + 1));
+    return numbers;
+}
+
+} // namespace
+
+void TestSimulator::trafficKeepsTheNewestInARing_data() {
+    QTest::addColumn<int>("sent");
+    constexpr int max = SimulatedBus::MaxTraffic;
+    QTest::newRow("below the size") << 100;
+    QTest::newRow("exactly full") << max;
+    QTest::newRow("one over") << max + 1;
+    QTest::newRow("wrapped round more than once") << 2 * max + 100;
+}
+
+void TestSimulator::trafficKeepsTheNewestInARing() {
+    QFETCH(int, sent);
+    ManualClock clock;
+    SimulatedBus bus(&clock);
+    const HidAccess::Handle h = bus.Open(bus.PlugOtherDevice());
+    SendNumbered(bus, h, 0, sent);
+
+    const QList<int> numbers = RecordedNumbers(bus);
+    const int kept = std::min(sent, int(SimulatedBus::MaxTraffic));
+    QCOMPARE(numbers.size(), kept);
+    // The newest, oldest first and without gaps.
+    for (int i = 0; i < numbers.size(); ++i)
+        if (numbers[i] != sent - kept + i)
+            QFAIL(qPrintable(QStringLiteral("entry %1 is transfer %2, expected %3")
+                                 .arg(i)
+                                 .arg(numbers[i])
+                                 .arg(sent - kept + i)));
+
+    // Cleared, it fills from the start again.
+    bus.ClearTraffic();
+    QVERIFY(bus.Traffic().isEmpty());
+    SendNumbered(bus, h, sent, 3);
+    QCOMPARE(RecordedNumbers(bus), QList<int>({sent, sent + 1, sent + 2}));
+}
+
+void TestSimulator::trafficRecordedOnlyWhileRecording() {
+    ManualClock clock;
+    SimulatedBus bus(&clock);
+    QVERIFY2(bus.Recording(), "on from the start, for the tests that read it");
+    const HidAccess::Handle h = bus.Open(bus.PlugOtherDevice());
+    SendNumbered(bus, h, 0, 2);
+
+    bus.SetRecording(false);
+    SendNumbered(bus, h, 2, SimulatedBus::MaxTraffic + 5);
+    QCOMPARE(RecordedNumbers(bus), QList<int>({0, 1})); // what it held stays
+
+    bus.SetRecording(true);
+    SendNumbered(bus, h, 100000, 1);
+    QCOMPARE(RecordedNumbers(bus), QList<int>({0, 1, 100000}));
+}
+
 void TestSimulator::unplugAtTransfer() {
     Rig rig;
     QSignalSpy removed(&rig.bus, &HidAccess::DeviceRemoved);
@@ -787,11 +942,11 @@ void TestSimulator::workerThreadWhilePlugging() {
 
     constexpr int Rounds = 3000;
     std::atomic<int> transfers{0}, good{0}, wrong{0};
-    std::atomic<bool> done{false};
+    std::atomic<bool> done{false}, stop{false};
     QThread* worker = QThread::create([&] {
         HidAccess::Handle h = 0;
         const QByteArray probe = CommandReport(1, 0);
-        for (int i = 0; i < Rounds; ++i) {
+        for (int i = 0; i < Rounds && !stop; ++i) {
             if (h == 0)
                 h = rig.bus.Open(SimulatedBus::InstrumentPath);
             uint8_t r[65] = {};
@@ -803,6 +958,8 @@ void TestSimulator::workerThreadWhilePlugging() {
             else
                 h = 0;
         }
+        if (stop)
+            return;
         // A restart caused from this thread is signalled on the bus's thread.
         h = rig.bus.Open(SimulatedBus::InstrumentPath);
         const QByteArray enter = CommandReport(4, 0);
@@ -811,8 +968,10 @@ void TestSimulator::workerThreadWhilePlugging() {
         done = true;
     });
     worker->start();
+    // A worker stuck in the bus fails the test within a fixed time instead of holding it up.
+    const QDeadlineTimer deadline(30000);
     int plugs = 0;
-    while (!done) {
+    while (!done && !deadline.hasExpired()) {
         rig.bus.UnplugInstrument();
         const QString other = rig.bus.PlugOtherDevice();
         rig.bus.PlugInstrument();
@@ -820,11 +979,15 @@ void TestSimulator::workerThreadWhilePlugging() {
         ++plugs;
         QCoreApplication::processEvents();
     }
-    QVERIFY(worker->wait());
+    stop = true;
+    if (!worker->wait(QDeadlineTimer(5000)))
+        qFatal("the worker thread is stuck in the bus"); // it still uses the rig: returning would crash
     delete worker;
     QCoreApplication::processEvents();
 
+    QVERIFY2(done, qPrintable(QStringLiteral("the worker did not finish its %1 rounds in time").arg(Rounds)));
     QCOMPARE(wrong.load(), 0);
+    QVERIFY2(transfers.load() <= SimulatedBus::MaxTraffic, "the count below needs every transfer kept");
     QCOMPARE(int(rig.bus.Traffic().size()), transfers.load());
     QCOMPARE(offThreadSignals.load(), 0);
     QVERIFY2(removed >= 2 * plugs,
@@ -866,6 +1029,61 @@ void TestSimulator::windowDrivesTheBus() {
     QVERIFY(window.findChild<QLabel*>("lbVersion")->text().endsWith("1.3.0.4"));
     plug->click();
     QVERIFY(!bus.InstrumentPresent());
+}
+
+void TestSimulator::windowTextsFit_data() {
+    QTest::addColumn<bool>("englishFirst");
+    QTest::newRow("made in Russian, then English") << false;
+    QTest::newRow("made in English, then Russian") << true;
+}
+
+void TestSimulator::windowTextsFit() {
+    QFETCH(bool, englishFirst);
+    TsTranslator english;
+    QVERIFY(english.Load(QStringLiteral(VX_SOURCE_DIR "/resources/translations/VardoVX1_en.ts"),
+                         QStringLiteral("SimulatorWindow")));
+    const auto removeEnglish = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
+    auto useEnglish = [&english](bool on) {
+        if (on)
+            QCoreApplication::installTranslator(&english);
+        else
+            QCoreApplication::removeTranslator(&english);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    };
+    useEnglish(englishFirst);
+
+    ManualClock clock;
+    SimulatedBus bus(&clock);
+    SimulatorWindow window(bus);
+    window.adjustSize(); // as the program shows it
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // Every state of the instrument, each with its own texts, in both languages; the window is sized once,
+    // in the first language, and has to follow the texts that come later.
+    QStringList cut;
+    for (bool inEnglish : {englishFirst, !englishFirst}) {
+        useEnglish(inEnglish);
+        QCOMPARE(window.windowTitle(),
+                 inEnglish ? QString("Instrument simulator") : QString("Симулятор прибора"));
+        const QList<std::pair<const char*, std::function<void()>>> states = {
+            {"unplugged", [&bus] { bus.UnplugInstrument(); }},
+            {"main firmware", [&bus] { bus.PlugInstrument(); }},
+            {"boot loader", [&bus] { bus.SwitchToLoader(); }},
+            {"another device", [&bus] { bus.PlugOtherDevice(); }},
+        };
+        for (const auto& [name, enter] : states) {
+            enter();
+            window.Refresh();
+            QCoreApplication::sendPostedEvents(); // the layout's requests after the new texts
+            for (const QString& text : CutTexts(window))
+                cut << QStringLiteral("%1, %2: %3").arg(inEnglish ? "English" : "Russian", name, text);
+        }
+        for (const QString& path : bus.OtherDevicePaths())
+            bus.UnplugDevice(path);
+        bus.SwitchToMainFirmware();
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
 }
 
 QTEST_MAIN(TestSimulator)
