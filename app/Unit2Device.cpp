@@ -47,19 +47,25 @@ void TForm3::DeviceConnected(const InstrumentSnapshot& snapshot) {
     FLive->DeviceConnected(snapshot, UpdVersion);
     // A version the instrument did not say is not shown as one.
     SetStatusPanelText(1, tr("Версия ПО устройства: ") + (snapshot.version ? VersionToStr(*snapshot.version) : QString()));
-    TimerUpdater->start();
+    // The same instrument found again: its texts are written anew, the controls stay as they are and
+    // the once-per-connection firmware check is not repeated.
+    if (!snapshot.again)
+        TimerUpdater->start();
     SetStatusPanelText(0, tr("Устройство подключено"));
 
-    ui->N5->setEnabled(true);
-    SetControlGroupsEnabled(true);
+    // The firmware update (N5) and the memory tests stay off until their windows exist.
+    if (!snapshot.again) {
+        SetControlGroupsEnabled(true);
+        // The group walk switched on what follows the curve's state too.
+        FLive->ApplyCurveControls();
+    }
 
     LiveState& state = FLive->State;
-    state.i_at_flach_state = snapshot.flashState && *snapshot.flashState != 0;
+    if (snapshot.flashState || !snapshot.again)
+        state.i_at_flach_state = snapshot.flashState && *snapshot.flashState != 0;
     ui->pl_log->setEnabled(state.i_at_flach_state);
     for (QWidget* control : DirectChildren(ui->pl_log))
         control->setEnabled(state.i_at_flach_state);
-    ui->mnTestFull->setEnabled(state.i_at_flach_state);
-    ui->mnTestShort->setEnabled(state.i_at_flach_state);
     FLive->Chart().Replot();
 }
 
@@ -67,12 +73,10 @@ void TForm3::DeviceDisconnected() {
     SetStatusPanelText(0, tr("Устройство не подключено"));
     SetStatusPanelText(1, tr("Версия ПО устройства:"));
     FLive->DeviceDisconnected();
-    ui->N5->setEnabled(false);
     SetControlGroupsEnabled(false);
 }
 
 void TForm3::LoaderConnected() {
-    ui->N5->setEnabled(true);
     SetStatusPanelText(0, tr("Загрузчик"));
 }
 

@@ -122,6 +122,8 @@ int RunVardoVX1(int argc, char** argv) {
         auto simulated = std::make_unique<SimulatedBus>(clock.get());
         // By default about the time a full-speed USB device takes per feature transfer.
         simulated->SetTransferDelayMs(transferDelay);
+        // Nobody reads the simulator's record of the traffic in the program.
+        simulated->SetRecording(false);
         simulated->PlugInstrument();
         bus = simulated.get();
         hid = std::move(simulated);

@@ -57,8 +57,17 @@ public:
         FBoot.reset();
     }
     void Start() {
-        FMain->SetOnConnect([this] { emit FLink.MainConnected(ReadSnapshot(*FMain)); });
-        FMain->SetOnDisconnect([this] { emit FLink.MainDisconnected(); });
+        FMain->SetOnConnect([this] {
+            InstrumentSnapshot snapshot = ReadSnapshot(*FMain);
+            snapshot.again = FMainUp && FMain->usb_Path == FMainPath;
+            FMainUp = true;
+            FMainPath = FMain->usb_Path;
+            emit FLink.MainConnected(snapshot);
+        });
+        FMain->SetOnDisconnect([this] {
+            FMainUp = false;
+            emit FLink.MainDisconnected();
+        });
         FBoot->SetOnConnect([this] { emit FLink.LoaderArrived(); });
         FBoot->SetOnDisconnect([this] { emit FLink.LoaderGone(); });
         Reopen();
@@ -75,6 +84,8 @@ private:
     DeviceLink& FLink;
     std::unique_ptr<TUSBFiture> FMain;
     std::unique_ptr<TUSBFiture> FBoot;
+    bool FMainUp = false; // the main firmware was reported connected and has not gone since
+    QString FMainPath;
 };
 
 DeviceLink::DeviceLink(HidAccess& hid, QObject* parent) : QObject(parent) {

@@ -23,6 +23,9 @@ struct InstrumentSnapshot {
     std::optional<QVector<uint32_t>> table;   // the sensor table of that maker
     std::optional<uint8_t> senseIndex;
     std::optional<uint8_t> flashState;        // asked only from firmware 1.3.0.4 on
+    // The same instrument was connected before and has stayed: a search found it again (another HID
+    // device came or went, or the window asked). What it says is news; nothing was plugged.
+    bool again = false;
 };
 Q_DECLARE_METATYPE(InstrumentSnapshot)
 

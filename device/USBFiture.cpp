@@ -50,6 +50,7 @@ bool TUSBFiture::UsbFind() {
         if (SetCmd(1, 0, nullptr, 0) && GetData(answer, sizeof answer) &&
             uint16_t(answer[0] | answer[1] << 8) == usb_DID) {
             usb_Connectet = true;
+            usb_Path = device.path;
             return true;
         }
         // Another firmware state of the instrument, or something else with its ids.

@@ -57,6 +57,7 @@ public:
     const uint16_t usb_PID;
     const uint16_t usb_DID;
     HidAccess::Handle usb_Handle = 0;
+    QString usb_Path; // the interface found last
     TUSBDetector usb_detector;
     TFunUSBState usb_on_connect;
     TFunUSBState usb_on_disconnect;

@@ -154,16 +154,12 @@ void ChartView::ScaleToSensor(uint32_t range) {
     CH->yAxis->setRange(0, SensorScaleTop(range));
 }
 
-void ChartView::SlideWindow(double end, double sweep, int incoming) {
+void ChartView::SlideWindow(double end, double sweep) {
     CH->xAxis->setRange(end - sweep, end);
-    QCPGraph* curve = CH->graph(Curve);
-    if (end > 1.2 * sweep && curve->dataCount() > 0) {
-        const int drop = std::min(incoming, curve->dataCount());
-        if (drop >= curve->dataCount())
-            curve->data()->clear();
-        else
-            curve->data()->removeBefore((curve->data()->constBegin() + drop)->key);
-    }
+    // What lies more than 1.2 sweeps back goes: the curve keeps a full sweep and a little more,
+    // whatever was cleared or added before, and its size stays level while samples come evenly.
+    if (end > 1.2 * sweep)
+        CH->graph(Curve)->data()->removeBefore(end - 1.2 * sweep);
 }
 
 void ChartView::AppendCurve(const QVector<double>& keys, const QVector<double>& values) {
@@ -194,15 +190,25 @@ void ChartView::CHAfterDraw(QPainter* painter) {
     if (!FContext.Connected())
         return;
     const double left = CH->xAxis->range().lower;
-    DrawSeriesText(painter, StartLine, 8, tr("Уровень ") + QString::number(SE_Range->value()), left,
-                   StartLevel);
+    const QString level = tr("Уровень ") + QString::number(SE_Range->value());
+    DrawSeriesText(painter, StartLine, 8, level, left, StartLevel);
     DrawMarker(painter, StartLine, 0, 0, 6, left, StartLevel);
     const int maximum = FContext.MeasuredMax();
-    DrawSeriesText(painter, MaxLine, 8, tr("Макс. ") + QString::number(maximum), left, maximum);
+    // Both captions stand above their lines; when the lines lie too close for that (at the start both
+    // are at 0), the maximum's moves right of the level's so both can be read.
+    const double levelY = CH->yAxis->coordToPixel(StartLevel);
+    const double maxY = CH->yAxis->coordToPixel(maximum);
+    int shift = 0;
+    if (std::abs(levelY - maxY) < 8 + 7 + 4) {
+        QFont font = CH->font();
+        font.setPointSize(8);
+        shift = QFontMetrics(font).horizontalAdvance(level) + 12;
+    }
+    DrawSeriesText(painter, MaxLine, 8, tr("Макс. ") + QString::number(maximum), left, maximum, shift);
 }
 
 void ChartView::DrawSeriesText(QPainter* painter, int index, int fontSize, const QString& text, double x,
-                               double y) {
+                               double y, int shift) {
     QCPGraph* graph = CH->graph(index);
     if (graph == nullptr)
         return;
@@ -212,7 +218,7 @@ void ChartView::DrawSeriesText(QPainter* painter, int index, int fontSize, const
     painter->save();
     painter->setFont(font);
     painter->setPen(graph->pen().color());
-    const QPointF topLeft(point.x() + 12, point.y() - (fontSize + 7));
+    const QPointF topLeft(point.x() + 12 + shift, point.y() - (fontSize + 7));
     painter->drawText(QRectF(topLeft, QSizeF(1000, 100)), Qt::AlignLeft | Qt::AlignTop, text);
     painter->restore();
 }

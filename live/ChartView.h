@@ -61,9 +61,9 @@ public:
     // The pressure axis from 0 to the sensor's range with 20 % headroom above it.
     void ScaleToSensor(uint32_t range);
     static int SensorScaleTop(uint32_t range) { return int(range + range * 20 / 100); }
-    // A running curve past its first sweep: the window shows the last sweep up to end; past 1.2
-    // sweeps the oldest points go as incoming new ones arrive, so the curve keeps a constant size.
-    void SlideWindow(double end, double sweep, int incoming);
+    // A running curve past its first sweep: the window shows the last sweep up to end, and points
+    // older than 1.2 sweeps before end are dropped.
+    void SlideWindow(double end, double sweep);
     // Appends samples with ascending times to the curve.
     void AppendCurve(const QVector<double>& keys, const QVector<double>& values);
     int PointCount(int index) const;
@@ -100,7 +100,8 @@ private:
     void CHBeforeReplot();
     // Painted over the plot after the series, while connected: captions and the start-level arrow.
     void CHAfterDraw(QPainter* painter);
-    void DrawSeriesText(QPainter* painter, int index, int fontSize, const QString& text, double x, double y);
+    void DrawSeriesText(QPainter* painter, int index, int fontSize, const QString& text, double x, double y,
+                        int shift = 0);
     void DrawMarker(QPainter* painter, int index, int direction, int dx, int dy, double x, double y);
     void ApplyVertical(qint64 position, qint64 pageSize);
     void ApplyHorizontal(qint64 position, qint64 pageSize);

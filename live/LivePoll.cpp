@@ -229,7 +229,7 @@ void LivePoll::GraficAdd(const uint8_t* buffer, uint32_t size) {
         return;
     } else {
         FState.MeasuredMax = 0;
-        FChart.SlideWindow(t0, sweep, int(count));
+        FChart.SlideWindow(t0, sweep);
     }
 
     FKeys.resize(0);
@@ -289,6 +289,13 @@ void LivePoll::SetCurveRunning(bool running) {
     SetModeButtonsEnabled(!running);
 }
 
+void LivePoll::ApplyCurveControls() {
+    const bool running = FState.i_pusk_lock;
+    FControls.SenseList->setEnabled(!running);
+    SetModeButtonsEnabled(!running);
+    FControls.sb_write_pressure->setEnabled(FControls.sbPusk->isChecked() && CurrentMode() == Mode::Pressure);
+}
+
 void LivePoll::sbPuskClick() {
     const Mode mode = CurrentMode();
     if (!FControls.sbPusk->isChecked()) {
@@ -346,7 +353,10 @@ void LivePoll::btPres() {
         FChart.ClearSeries(ChartView::MaxLine);
         FChart.ClearSeries(ChartView::Curve);
         Call(Hooks.ClearCompressMeasure);
-        FState.SavedSenseIndex = list->currentIndex();
+        // The pressure sensor in use is kept when vacuum mode is entered, not when it is applied
+        // again: by then the list shows the vacuum entry.
+        if (FAppliedMode != Mode::Vacuum)
+            FState.SavedSenseIndex = list->currentIndex();
         list->setCurrentIndex(0);
         FSensors.SenselistClouseUp();
         break;
@@ -361,6 +371,7 @@ void LivePoll::btPres() {
         FControls.p_graf_pressure_scroll->setVisible(false);
         break;
     }
+    FAppliedMode = CurrentMode();
     ApplyModeTitle();
     FChart.DrawLevelLine(ChartView::StartLine, FControls.SE_Range->value());
     FChart.Replot();

@@ -76,6 +76,9 @@ public:
     void ShowBattery(int level);
     // A tick's answers, in the order of its steps.
     void ApplyPoll(const PollAnswer& answer, const PollRequest& request);
+    // The controls whose state follows the curve's: the sensor list and the mode buttons only while
+    // it stands still, the record button only while the start button is down in pressure mode.
+    void ApplyCurveControls();
     // Whether a poll or a chart read is under way.
     bool PollBusy() const { return FPollBusy; }
     bool ChartBusy() const { return FChartBusy; }
@@ -109,6 +112,7 @@ private:
     ChartView& FChart;
     SensorSelection& FSensors;
     ProgramSettings& FSettings;
+    std::optional<Mode> FAppliedMode; // the mode btPres applied last
     bool FPollBusy = false;
     bool FChartBusy = false;
     QVector<ChartSample> FBatch; // reused for every batch: no allocation per batch

@@ -56,6 +56,7 @@ LiveView::LiveView(QWidget& window, DeviceLink& link, ProgramSettings& settings,
     auto* list = static_cast<SenseComboBox*>(FControls.SenseList);
     connect(list, &SenseComboBox::DropDown, FSensors.get(), &SensorSelection::SenseListDropDown);
     connect(list, qOverload<int>(&QComboBox::activated), FSensors.get(), &SensorSelection::SenselistClouseUp);
+    connect(list, &SenseComboBox::CloseUp, FSensors.get(), &SensorSelection::SenseListCloseUp);
     connect(FControls.sb_save_sense, &QAbstractButton::clicked, FSensors.get(), &SensorSelection::sb_save_senseClick);
     // Typing a start level moves the line there; a level set from the drawn one keeps its fraction.
     connect(FControls.SE_Range, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
@@ -125,6 +126,10 @@ void LiveView::FormClose() {
 }
 
 void LiveView::DeviceConnected(const InstrumentSnapshot& snapshot, uint32_t imageVersion) {
+    if (snapshot.again) {
+        DeviceRefreshed(snapshot, imageVersion);
+        return;
+    }
     if (snapshot.maker) {
         State.CurSenseMaker = *snapshot.maker;
         FSettings.ShowSenseMaker(*snapshot.maker);
@@ -149,7 +154,25 @@ void LiveView::DeviceConnected(const InstrumentSnapshot& snapshot, uint32_t imag
     FPoll->btPres();
 }
 
+void LiveView::DeviceRefreshed(const InstrumentSnapshot& snapshot, uint32_t imageVersion) {
+    // The mode, the running curve, the sensor chosen and a recording stay as they are.
+    if (snapshot.version) {
+        State.DeviceVersion = *snapshot.version;
+        State.FirmwareOutdated = (imageVersion >> 16) > (*snapshot.version >> 16);
+    }
+    if (snapshot.maker && snapshot.table && *snapshot.maker == State.CurSenseMaker)
+        FSensors->ApplyTable(*snapshot.maker, *snapshot.table, true);
+    FChart->Replot();
+}
+
 void LiveView::DeviceDisconnected() {
+    // A curve the instrument no longer feeds is stopped, and the start button released with it, so
+    // that one press starts it again when the instrument is back.
+    if (FControls.sbPusk->isChecked()) {
+        FControls.sbPusk->setChecked(false);
+        FPoll->sbPuskClick();
+    }
+    FPoll->Grafic_Stop();
     FControls.CurentPres->setText(DisplayDisconnected);
     FControls.MaxPres->setText(DisplayDisconnected);
     FControls.sbPusk->setEnabled(false);
@@ -158,6 +181,12 @@ void LiveView::DeviceDisconnected() {
     FPoll->ShowBattery(-1);
     FControls.SenseList->setEnabled(false);
     FControls.SenseList->setCurrentIndex(-1);
+    // The captions and the arrow are drawn only while an instrument is there.
+    FChart->Replot();
+}
+
+void LiveView::ApplyCurveControls() {
+    FPoll->ApplyCurveControls();
 }
 
 void LiveView::ClearChart() {

@@ -43,8 +43,14 @@ public:
     // than the image carried by the program, imageVersion, keeps its displays still), the controls,
     // and the current mode applied again. What it failed to say changes nothing.
     void DeviceConnected(const InstrumentSnapshot& snapshot, uint32_t imageVersion);
-    // It went away: the displays show that, the controls that need it are off.
+    // The same instrument found again while it stayed connected: what it said is taken in (version,
+    // sensor list texts); the mode, the curve, the sensor chosen and the recording stay.
+    void DeviceRefreshed(const InstrumentSnapshot& snapshot, uint32_t imageVersion);
+    // It went away: a running curve stops, the displays show that, the controls that need it are off.
     void DeviceDisconnected();
+    // After the window has switched whole groups of controls: those that follow the curve's state
+    // get it back.
+    void ApplyCurveControls();
 
     // F2: an empty curve over the sweep.
     void ClearChart();

@@ -5,3 +5,8 @@ void SenseComboBox::showPopup() {
     emit DropDown();
     QComboBox::showPopup();
 }
+
+void SenseComboBox::hidePopup() {
+    QComboBox::hidePopup();
+    emit CloseUp();
+}

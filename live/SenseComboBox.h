@@ -10,7 +10,10 @@ class SenseComboBox : public QComboBox {
 public:
     using QComboBox::QComboBox;
     void showPopup() override;
+    void hidePopup() override;
 
 signals:
     void DropDown();
+    // The list closed, with a choice or without one (Escape, a click elsewhere).
+    void CloseUp();
 };

@@ -63,7 +63,7 @@ int SensorSelection::FindSenseIndex(uint32_t code) const {
     return table ? int(table->indexOf(code)) : -1;
 }
 
-void SensorSelection::AddSenseList(std::function<void()> then) {
+void SensorSelection::AddSenseList(std::function<void()> then, bool keepSelection) {
     const uint8_t maker = BoschChosen() ? SenseMakerBosch : DensoChosen() ? SenseMakerDenso : 0;
     if (maker == 0) {
         if (then)
@@ -84,21 +84,22 @@ void SensorSelection::AddSenseList(std::function<void()> then) {
                 return std::nullopt;
             return table;
         },
-        [this, maker, then = std::move(then)](std::optional<QVector<uint32_t>> table) {
+        [this, maker, then = std::move(then), keepSelection](std::optional<QVector<uint32_t>> table) {
             if (table)
-                ApplyTable(maker, *table);
+                ApplyTable(maker, *table, keepSelection);
             if (then)
                 then();
         });
 }
 
-void SensorSelection::ApplyTable(uint8_t maker, const QVector<uint32_t>& table) {
+void SensorSelection::ApplyTable(uint8_t maker, const QVector<uint32_t>& table, bool keepSelection) {
     QVector<uint32_t>& kept = maker == SenseMakerBosch ? FState.BoschTable : FState.DensoTable;
     kept = table;
     QStringList entries;
     for (int i = 0; i < std::max(int(table.size()), 1); ++i)
         entries << EntryText(table, i);
     QComboBox* list = FControls.SenseList;
+    const int selected = list->currentIndex();
     const QSignalBlocker quiet(list);
     // The same entries are left in place: the list may be open in front of the user.
     bool same = list->count() == entries.size();
@@ -108,7 +109,7 @@ void SensorSelection::ApplyTable(uint8_t maker, const QVector<uint32_t>& table) 
         list->clear();
         list->addItems(entries);
     }
-    list->setCurrentIndex(-1);
+    list->setCurrentIndex(keepSelection && selected < list->count() ? selected : -1);
 }
 
 QString SensorSelection::EntryText(const QVector<uint32_t>& table, int index) {
@@ -165,10 +166,15 @@ void SensorSelection::SenselistClouseUp() {
 }
 
 void SensorSelection::SenseListDropDown() {
-    const int selected = FControls.SenseList->currentIndex();
     FState.SensePollEnabled = false;
-    // The list read afresh keeps the selection it had when it opened.
-    AddSenseList([this, selected] { FControls.SenseList->setCurrentIndex(selected); });
+    // The list read afresh keeps the entry chosen when the answer comes, the user's own included.
+    AddSenseList({}, true);
+}
+
+void SensorSelection::SenseListCloseUp() {
+    // Closed without a choice (Escape): nothing changes, and the poll follows the instrument again
+    // as after a choice.
+    FState.SensePollEnabled = true;
 }
 
 void SensorSelection::SetSenserFromValue(uint32_t AValue) {

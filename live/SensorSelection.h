@@ -31,15 +31,17 @@ public:
 public slots:
     // Fills the list from the chosen maker's table as the instrument reads it out, then runs then (also
     // when there was nothing to read); a failed read leaves the list as it is.
-    void AddSenseList(std::function<void()> then = {});
+    void AddSenseList(std::function<void()> then = {}, bool keepSelection = false);
     void SenselistClouseUp();  // a sensor was chosen: scale, saved view, tell the instrument
     void SenseListDropDown();  // the list opens: read afresh, hold the poll off
+    void SenseListCloseUp();   // the list closed: the poll follows the instrument again
     void SetSenserFromValue(uint32_t AValue);
     void sb_save_senseClick(); // saves the start level and zoom for the sensor
     // Writes the list texts again in the current language, without asking the instrument.
     void Retranslate();
     // Takes a table of the maker as the instrument sent it and fills the list from it.
-    void ApplyTable(uint8_t maker, const QVector<uint32_t>& table);
+    // keepSelection: the entry chosen stays chosen if the list still has it.
+    void ApplyTable(uint8_t maker, const QVector<uint32_t>& table, bool keepSelection = false);
 
 private:
     const QVector<uint32_t>* CurrentTable() const;

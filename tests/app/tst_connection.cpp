@@ -53,9 +53,10 @@ private slots:
         for (const char* name : {"sbPusk", "sb_save_sense", "sbPres", "sbCilOk"})
             QVERIFY2(form.findChild<QWidget*>(name)->isEnabled(), name);
         QVERIFY(form.findChild<QComboBox*>("SenseList")->isEnabled());
-        QVERIFY(form.findChild<QAction*>("N5")->isEnabled());
+        // The firmware update and the memory tests stay off until their windows exist.
+        QVERIFY(!form.findChild<QAction*>("N5")->isEnabled());
         QVERIFY(form.findChild<QWidget*>("pl_log")->isEnabled());
-        QVERIFY(form.findChild<QAction*>("mnTestFull")->isEnabled());
+        QVERIFY(!form.findChild<QAction*>("mnTestFull")->isEnabled());
 
         FBus->UnplugInstrument();
         QVERIFY(Settle());
@@ -68,14 +69,13 @@ private slots:
         QVERIFY(!form.findChild<QComboBox*>("SenseList")->isEnabled());
         QCOMPARE(form.findChild<QComboBox*>("SenseList")->currentIndex(), -1);
         QVERIFY(!form.findChild<QAction*>("N5")->isEnabled());
-        // The memory tests keep their state.
-        QVERIFY(form.findChild<QAction*>("mnTestFull")->isEnabled());
+        QVERIFY(!form.findChild<QAction*>("mnTestFull")->isEnabled());
 
         // The boot loader: status "Loader", the firmware update reachable, the live view not.
         FBus->PlugInstrument(true);
         QVERIFY(Settle());
         QCOMPARE(form.StatusPanelText(0), QStringLiteral("Загрузчик"));
-        QVERIFY(form.findChild<QAction*>("N5")->isEnabled());
+        QVERIFY(!form.findChild<QAction*>("N5")->isEnabled());
         QVERIFY(!form.findChild<QWidget*>("sbPusk")->isEnabled());
     }
 
@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(Sent(*FBus).contains("2/25"), flashAsked);
         QCOMPARE(form.findChild<QWidget*>("pl_log")->isEnabled(), logPanel);
         QCOMPARE(form.findChild<QWidget*>("btLogRead")->isEnabled(), logPanel);
-        QCOMPARE(form.findChild<QAction*>("mnTestShort")->isEnabled(), logPanel);
+        QVERIFY(!form.findChild<QAction*>("mnTestShort")->isEnabled());
         QCOMPARE(form.Live().State.FirmwareOutdated, outdated);
         // An outdated instrument leaves the displays as they are.
         FClock.Advance(50);

@@ -126,6 +126,8 @@ void TestChartView::horizontalBar_data() {
     QTest::newRow("right end") << 2000 << 10000 << false << true << 8.0 << 10.0;
     QTest::newRow("left end") << 2000 << 0 << false << true << 0.0 << 2.0;
     QTest::newRow("middle") << 2000 << 5000 << false << true << 4.0 << 6.0;
+    // 3337 * 8000 / 10000 = 2669.6: rounded, not cut.
+    QTest::newRow("uneven") << 2000 << 3337 << false << true << 2.67 << 4.67;
     QTest::newRow("curve running") << 2000 << 10000 << true << true << 0.0 << 10.0;
     QTest::newRow("being reset") << 2000 << 10000 << false << false << 0.0 << 10.0;
 }

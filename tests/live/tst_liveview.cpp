@@ -41,6 +41,19 @@ QByteArray Batch(const QList<QPair<uint32_t, uint32_t>>& samples, int extraBytes
 
 } // namespace
 
+// Pixels of the chart as shown on screen in the colour of the maximum line's caption, in the band
+// above the bottom of the plot where the captions stand at the start.
+int CaptionPixels(QCustomPlot* chart) {
+    const QImage shown = chart->grab().toImage();
+    const QColor colour = chart->graph(ChartView::MaxLine)->pen().color();
+    const QRect plot = chart->axisRect()->rect();
+    int count = 0;
+    for (int y = plot.bottom() - 20; y < plot.bottom() - 2; ++y)
+        for (int x = plot.left(); x < plot.right(); ++x)
+            count += shown.pixelColor(x, y).rgb() == colour.rgb() ? 1 : 0;
+    return count;
+}
+
 class TestLiveView : public QObject {
     Q_OBJECT
 private slots:
@@ -170,12 +183,26 @@ private slots:
         live.Poll().GraficAdd(reinterpret_cast<const uint8_t*>(late.constData()), uint32_t(late.size()));
         QCOMPARE(live.Chart().Chart()->xAxis->range().lower, 2.5);
         QCOMPARE(live.Chart().Chart()->xAxis->range().upper, 12.5);
-        // Beyond 1.2 sweeps the oldest points go as new ones come: the count stays.
-        const int before = curve->dataCount();
+        // The window keeps 1.2 sweeps of points back from the newest, whatever the curve held before:
+        // a curve emptied while running grows back to a full sweep.
         QByteArray next = Batch({{7, 12600}, {8, 12605}});
         live.Poll().GraficAdd(reinterpret_cast<const uint8_t*>(next.constData()), uint32_t(next.size()));
-        QCOMPARE(curve->dataCount(), before);
-        QCOMPARE(curve->data()->constBegin()->key, 12.6);
+        QCOMPARE(curve->dataCount(), 4);
+        QCOMPARE(curve->data()->constBegin()->key, 12.5);
+        // Exactly 1.2 sweeps on: nothing is dropped yet; beyond it, what lies further back goes.
+        curve->data()->clear();
+        QList<QPair<uint32_t, uint32_t>> sweep;
+        for (uint32_t t = 0; t <= 11000; t += 1000)
+            sweep << qMakePair(t, t);
+        QByteArray first = Batch(sweep);
+        live.Poll().GraficAdd(reinterpret_cast<const uint8_t*>(first.constData()), uint32_t(first.size()));
+        QByteArray atLimit = Batch({{1, 12000}});
+        live.Poll().GraficAdd(reinterpret_cast<const uint8_t*>(atLimit.constData()), uint32_t(atLimit.size()));
+        QCOMPARE(curve->data()->constBegin()->key, 0.0);
+        QByteArray past = Batch({{1, 12001}});
+        live.Poll().GraficAdd(reinterpret_cast<const uint8_t*>(past.constData()), uint32_t(past.size()));
+        QCOMPARE(curve->data()->constBegin()->key, 1.0);
+        QCOMPARE(curve->dataCount(), 13);
 
         // Times that run backwards, within a batch or against the curve, are not drawn.
         curve->data()->clear();
@@ -413,6 +440,83 @@ private slots:
         QCOMPARE(bar->PageSize(), 90);
         QCOMPARE(bar->Position(), 200);
         QCOMPARE(FWindow->Find<QSpinBox>("SE_Range")->value(), 40);
+    }
+
+    // Vacuum mode keeps the pressure sensor that was in use when it was entered, however often the
+    // mode is applied again; pressure mode brings that sensor back.
+    void vacuumKeepsThePressureSensor() {
+        FBus->PlugInstrument();
+        LiveView& live = FWindow->Start();
+        auto* list = FWindow->Find<QComboBox>("SenseList");
+        FWindow->Find<QToolButton>("sbPres")->click();
+        list->setCurrentIndex(2);
+        live.Sensors().SenselistClouseUp();
+        QVERIFY(FWindow->Settle());
+        FWindow->Find<QToolButton>("sbRazr")->click();
+        QVERIFY(FWindow->Settle());
+        QCOMPARE(list->currentIndex(), 0);
+        FWindow->Find<QToolButton>("sbRazr")->click();
+        QVERIFY(FWindow->Settle());
+        FWindow->Find<QToolButton>("sbPres")->click();
+        QVERIFY(FWindow->Settle());
+        QCOMPARE(list->currentIndex(), 2);
+    }
+
+    // The list closed without a choice (Escape) leaves the poll following the instrument, as a
+    // choice with the mouse does.
+    void escapeClosesTheSensorListWithoutAChoice() {
+        FBus->PlugInstrument();
+        LiveView& live = FWindow->Start();
+        auto* list = FWindow->Find<QComboBox>("SenseList");
+        const int chosen = list->currentIndex();
+        list->showPopup();
+        QVERIFY(!live.State.SensePollEnabled);
+        QVERIFY(FWindow->Settle());
+        QTest::keyClick(list->view(), Qt::Key_Escape);
+        QVERIFY(live.State.SensePollEnabled);
+        QCOMPARE(list->currentIndex(), chosen);
+    }
+
+    // The instrument going away while the curve runs: the curve stops and the start button is released
+    // (one press starts it again when the instrument is back), the mode buttons come back, and the
+    // chart is drawn again without the captions that need the instrument.
+    void unplugStopsTheCurve() {
+        FBus->WithInstrument([](SimInstrument& sim) { sim.SetSignal(SimInstrument::Signal::RailPressure); });
+        FBus->PlugInstrument();
+        LiveView& live = FWindow->Start();
+        auto* chart = live.Chart().Chart();
+        // Standing still: the captions go with the instrument.
+        chart->replot(QCustomPlot::rpImmediateRefresh);
+        QVERIFY(CaptionPixels(chart) > 0);
+        FBus->UnplugInstrument();
+        QVERIFY(FWindow->Settle());
+        QTRY_COMPARE_WITH_TIMEOUT(CaptionPixels(chart), 0, 5000);
+        FBus->PlugInstrument();
+        QVERIFY(FWindow->Settle());
+
+        auto* start = FWindow->Find<QToolButton>("sbPusk");
+        FWindow->Find<QToolButton>("sbPres")->click();
+        start->click();
+        FClock.Advance(50);
+        live.Poll().Timer2Timer();
+        QVERIFY(FWindow->Settle());
+        QVERIFY(live.State.i_pusk_lock);
+
+        FBus->UnplugInstrument();
+        QVERIFY(FWindow->Settle());
+        QVERIFY(!live.State.i_pusk_lock);
+        QVERIFY(!start->isChecked());
+        QCOMPARE(start->text(), QStringLiteral("Пуск"));
+        QVERIFY(!FWindow->Find<QTimer>("tim_g")->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(CaptionPixels(chart), 0, 5000);
+
+        FBus->PlugInstrument();
+        QVERIFY(FWindow->Settle());
+        start->click();
+        FClock.Advance(50);
+        live.Poll().Timer2Timer();
+        QVERIFY(FWindow->Settle());
+        QVERIFY(live.State.i_pusk_lock);
     }
 
     void sensorListWithTheVacuumEntryOnly() {
