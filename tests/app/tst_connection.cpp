@@ -194,6 +194,97 @@ private slots:
         QCOMPARE(settings->Tag, 0);
     }
 
+    // A running curve through what happens around it in normal use: another HID device comes and
+    // goes, the language is switched, the instrument is pulled out and put back. The curve keeps
+    // running with a full sweep of points and the controls as a running curve has them; the unplug
+    // stops it and one press starts it again.
+    void aRunningCurveLivesThroughHidEvents() {
+        FBus->WithInstrument([](SimInstrument& sim) { sim.SetSignal(SimInstrument::Signal::RailPressure); });
+        FBus->PlugInstrument();
+        TForm3& form = Start();
+        form.tim_g->stop(); // the chart poll is driven by hand too
+        auto* list = form.findChild<QComboBox*>("SenseList");
+        auto* start = form.findChild<QToolButton*>("sbPusk");
+        form.findChild<QToolButton*>("sbPres")->click();
+        list->setCurrentIndex(2);
+        form.Live().Sensors().SenselistClouseUp();
+        start->click();
+        FClock.Advance(50);
+        form.Live().Poll().Timer2Timer();
+        QVERIFY(Settle());
+        QVERIFY(form.Live().State.i_pusk_lock);
+        form.tim_g->stop();
+        QCPGraph* curve = form.Chart()->graph(0);
+        auto run = [&](int batches) {
+            for (int i = 0; i < batches; ++i) {
+                FClock.Advance(200);
+                form.Live().Poll().GraficRead();
+                if (!Settle())
+                    return false;
+            }
+            return true;
+        };
+        // A full sweep (10 s) is drawn, and the window holds on to it as it slides.
+        auto fullSweep = [&] {
+            const double first = curve->data()->constBegin()->key;
+            const double last = (curve->data()->constEnd() - 1)->key;
+            return curve->dataCount() > 0 && last - first >= 10.0 - 0.01;
+        };
+        auto runningControls = [&] {
+            return form.Live().State.i_pusk_lock && start->isChecked() && !list->isEnabled() &&
+                   !form.findChild<QWidget*>("sbPres")->isEnabled() &&
+                   !form.findChild<QWidget*>("sbRazr")->isEnabled() &&
+                   form.findChild<QWidget*>("sb_write_pressure")->isEnabled() && list->currentIndex() == 2 &&
+                   form.findChild<QToolButton*>("sbPres")->isChecked();
+        };
+        QVERIFY(run(60));
+        QVERIFY(fullSweep());
+        QVERIFY(runningControls());
+
+        const QString other = FBus->PlugOtherDevice();
+        QVERIFY(Settle());
+        QVERIFY(runningControls());
+        QVERIFY(run(5));
+        QVERIFY(fullSweep());
+        FBus->UnplugDevice(other);
+        QVERIFY(Settle());
+        form.findChild<QAction*>("miEng")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QVERIFY(Settle());
+        QCOMPARE(form.StatusPanelText(0), QStringLiteral("Device connected"));
+        QVERIFY(runningControls());
+        QVERIFY(run(5));
+        QVERIFY(fullSweep());
+        form.findChild<QAction*>("miRus")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QVERIFY(Settle());
+
+        FBus->UnplugInstrument();
+        QVERIFY(Settle());
+        QVERIFY(!form.Live().State.i_pusk_lock);
+        QVERIFY(!start->isChecked());
+        QCOMPARE(start->text(), QStringLiteral("Пуск"));
+        FBus->PlugInstrument();
+        QVERIFY(Settle());
+        // Back, standing still: the modes can be chosen, the record button waits for the start.
+        QVERIFY(form.findChild<QWidget*>("sbPres")->isEnabled());
+        QVERIFY(list->isEnabled());
+        QVERIFY(!form.findChild<QWidget*>("sb_write_pressure")->isEnabled());
+        start->click();
+        FClock.Advance(50);
+        form.Live().Poll().Timer2Timer();
+        QVERIFY(Settle());
+        QVERIFY(runningControls() || form.Live().State.i_pusk_lock);
+        form.tim_g->stop();
+        QVERIFY(run(60));
+        QVERIFY(fullSweep());
+    }
+
+    void verticalBarStartsAtItsDesignPage() {
+        TForm3& form = Start();
+        QCOMPARE(form.findChild<ZoomScrollBar*>("sb_vert")->PageSize(), 50);
+    }
+
 private:
     TForm3& Start() {
         FWindows = std::make_unique<ProgramWindows>(*FBus);

@@ -88,6 +88,7 @@ private slots:
     void clickAndOverlay();
     void reportPicture();
     void chartBitmapKeepsTheScreenGeometry();
+    void captionsAtTheSameLevelStandApart();
     void titleAndBarLeft();
 };
 
@@ -330,4 +331,32 @@ void TestChartView::titleAndBarLeft() {
 }
 
 QTEST_MAIN(TestChartView)
+// At the start the level and the maximum are both 0: their captions stand side by side, the
+// maximum's right of the level's, instead of one over the other.
+void TestChartView::captionsAtTheSameLevelStandApart() {
+    Chart chart;
+    chart.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart.window));
+    chart.range->setValue(0);
+    chart.measuredMax = 0;
+    chart.plot->replot();
+    const QImage image = chart.view->ChartBitmap(chart.plot->width(), chart.plot->height());
+    const int left = chart.plot->axisRect()->rect().left();
+    const int y0 = qRound(chart.plot->yAxis->coordToPixel(0));
+    // The band of the captions' letters, above the arrow.
+    int levelRight = -1;
+    int maxLeft = image.width();
+    for (int x = left + 12; x < image.width(); ++x) {
+        const QRect column(x, y0 - 15, 1, 9);
+        if (countColour(image, column, kStartColour, false) > 0)
+            levelRight = x;
+        if (countColour(image, column, kMaxColour, false) > 0)
+            maxLeft = std::min(maxLeft, x);
+    }
+    QVERIFY2(levelRight > left + 12 && maxLeft < image.width(), "both captions are drawn");
+    QVERIFY2(maxLeft > levelRight, qPrintable(QStringLiteral("level ends at %1, maximum starts at %2")
+                                                  .arg(levelRight)
+                                                  .arg(maxLeft)));
+}
+
 #include "tst_chartview.moc"
