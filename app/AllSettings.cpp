@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AllSettings.h"
 
+#include "app/Unit1.h"
 #include "core/LanguageDispatcher.h"
 #include "core/ProgramFolder.h"
 #include "core/SettingsStore.h"
-#include "app/Unit1.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QWidget>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -24,9 +29,57 @@ int toInt(qint64 value, int defaultValue) {
     return static_cast<int>(value);
 }
 
+// Settings copied from the Windows program carry folders such as "C:\...\files\"; those and
+// relative ones are no place on this system. A resource path (":/...") is not a folder either.
+bool isFolderOfThisSystem(const QString& folder) {
+    return QDir::isAbsolutePath(folder) && !folder.startsWith(QLatin1Char(':'));
+}
+
+QList<QRect> availableScreenAreas() {
+    QList<QRect> areas;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        areas << primary->availableGeometry();
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            areas << screen->availableGeometry();
+    return areas;
+}
+
 } // namespace
 
+QRect FitWindowGeometry(const QRect& stored, const QSize& minimum, const QList<QRect>& screens) {
+    if (screens.isEmpty())
+        return stored;
+    // An empty stored size still has a place to be looked up by.
+    const QRect place(stored.topLeft(), stored.size().expandedTo(QSize(1, 1)));
+    QRect area = screens.first();
+    qint64 best = 0;
+    for (const QRect& screen : screens) {
+        const QRect common = screen.intersected(place);
+        const qint64 overlap = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+        if (overlap > best) {
+            best = overlap;
+            area = screen;
+        }
+    }
+    const QSize size = stored.size().boundedTo(area.size()).expandedTo(minimum);
+    // A window larger than the area (its minimum wins) keeps its top left corner on the area.
+    const int x = std::max(area.left(), std::min(stored.x(), area.x() + area.width() - size.width()));
+    const int y = std::max(area.top(), std::min(stored.y(), area.y() + area.height() - size.height()));
+    return QRect(QPoint(x, y), size);
+}
+
 void SaveAllSettings(QWidget& mainWindow, TForm1& settings) {
+    // A file that cannot be written must not cost the other one its changes.
+    QStringList failures;
+    auto write = [&failures](SettingsList& list, const char* file) {
+        try {
+            list.WriteSection(SettingsFilePath(QString::fromLatin1(file)), Section);
+        } catch (const SettingsError& e) {
+            failures << QString::fromUtf8(e.what());
+        }
+        list.close();
+    };
     SettingsList list;
 
     list.open();
@@ -36,8 +89,7 @@ void SaveAllSettings(QWidget& mainWindow, TForm1& settings) {
     list.PutInteger(mainWindow.x());
     list.PutInteger(mainWindow.y());
     list.PutInteger(LanguageDispatcher::instance().ActiveLanguage());
-    list.WriteSection(SettingsFilePath(QString::fromLatin1(SettingsFiles::Window)), Section);
-    list.close();
+    write(list, SettingsFiles::Window);
 
     list.open();
     list.PutString(settings.edCompName->text());
@@ -52,11 +104,15 @@ void SaveAllSettings(QWidget& mainWindow, TForm1& settings) {
     list.PutString(settings.Edit1->text());
     list.PutString(settings.edExportPatch->text());
     list.PutString(settings.edReportHistory->text());
-    list.WriteSection(SettingsFilePath(QString::fromLatin1(SettingsFiles::Application)), Section);
-    list.close();
+    write(list, SettingsFiles::Application);
+
+    if (!failures.isEmpty())
+        throw SettingsError((QCoreApplication::translate("AllSettings", "Настройки сохранены не полностью:") +
+                             QLatin1Char('\n') + failures.join(QLatin1Char('\n')))
+                                .toStdString());
 }
 
-void LoadAllSettings(QWidget& mainWindow, TForm1& settings) {
+QString LoadAllSettings(QWidget& mainWindow, TForm1& settings) {
     SettingsList list;
 
     list.open();
@@ -70,8 +126,11 @@ void LoadAllSettings(QWidget& mainWindow, TForm1& settings) {
     list.close();
     // Geometry before the state: the stored size becomes the normal size behind the maximised window,
     // and resizing an already maximised window could take the maximised state away again.
-    mainWindow.resize(width, height);
-    mainWindow.move(left, top);
+    // The monitor it was on may be gone, or the file may come from a larger one.
+    const QRect place =
+        FitWindowGeometry(QRect(left, top, width, height), mainWindow.minimumSize(), availableScreenAreas());
+    mainWindow.resize(place.size());
+    mainWindow.move(place.topLeft());
     Qt::WindowStates state = mainWindow.windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized);
     if (maximised)
         state |= Qt::WindowMaximized;
@@ -96,8 +155,22 @@ void LoadAllSettings(QWidget& mainWindow, TForm1& settings) {
     // A sweep of no time cannot be drawn; such a stored value counts as missing.
     const int sweep = toInt(list.NextInteger(DefaultSweepTime), DefaultSweepTime);
     settings.seXTime->setValue(sweep >= 1 ? sweep : DefaultSweepTime);
-    settings.Edit1->setText(list.NextString(screenshots));
-    settings.edExportPatch->setText(list.NextString(exports));
-    settings.edReportHistory->setText(list.NextString(history));
+    bool replaced = false;
+    auto folder = [&list, &replaced](const QString& defaultFolder) {
+        const QString stored = list.NextString(defaultFolder);
+        if (stored == defaultFolder || isFolderOfThisSystem(stored))
+            return stored;
+        replaced = true;
+        return defaultFolder;
+    };
+    settings.Edit1->setText(folder(screenshots));
+    settings.edExportPatch->setText(folder(exports));
+    settings.edReportHistory->setText(folder(history));
     list.close();
+
+    return replaced
+               ? QCoreApplication::translate(
+                     "AllSettings",
+                     "Папки из файла настроек не подходят для этой системы, используются папки по умолчанию")
+               : QString();
 }

@@ -26,7 +26,9 @@ ProgramWindows::ProgramWindows(HidAccess& hid, const std::function<void(int)>& p
 ProgramWindows::~ProgramWindows() = default;
 
 void ProgramWindows::LoadSettings() {
-    LoadAllSettings(*FForm3, *FForm1);
+    const QString notice = LoadAllSettings(*FForm3, *FForm1);
+    if (!notice.isEmpty())
+        FForm3->ShowNotice(notice);
 }
 
 void ProgramWindows::SaveSettings() {

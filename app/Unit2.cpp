@@ -34,11 +34,15 @@ namespace {
 uint32_t ReadUpdVersion() {
     QFile upd(QStringLiteral(":/rcdata/UPD"));
     if (!upd.open(QIODevice::ReadOnly) || upd.size() < 4)
-        throw std::runtime_error("The firmware image resource UPD is missing from the program.");
+        throw std::runtime_error(
+            QCoreApplication::translate("TForm3", "В программе нет ресурса образа прошивки UPD.")
+                .toStdString());
     upd.seek(upd.size() - 4);
     const QByteArray tail = upd.read(4);
     if (tail.size() != 4)
-        throw std::runtime_error("The firmware image resource UPD cannot be read.");
+        throw std::runtime_error(
+            QCoreApplication::translate("TForm3", "Не удалось прочитать ресурс образа прошивки UPD.")
+                .toStdString());
     return qFromLittleEndian<uint32_t>(tail.constData());
 }
 
@@ -137,7 +141,9 @@ void TForm3::FormCreate(HidAccess& hid) {
     // The placeholder picture for unmeasured cylinders in the report.
     QFile demo(QStringLiteral(":/rcdata/ImgDem"));
     if (!demo.open(QIODevice::ReadOnly))
-        throw std::runtime_error("The placeholder picture resource ImgDem is missing from the program.");
+        throw std::runtime_error(
+            QCoreApplication::translate("TForm3", "В программе нет ресурса картинки-заглушки ImgDem.")
+                .toStdString());
     QSaveFile demoFile(DemoPicturePath());
     if (demoFile.open(QIODevice::WriteOnly)) {
         demoFile.write(demo.readAll());

@@ -3,6 +3,7 @@
 
 #include "core/ProgramFolder.h"
 
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
 #include <QRegularExpression>
@@ -83,6 +84,30 @@ void setDeclaration(QDomDocument& doc) {
                      doc.firstChild());
 }
 
+// The reader takes some processing instructions that it cannot read back once written: a backslash
+// for a target is written with a space after it, which the reader rejects. They carry nothing of
+// ours; keeping one would make the next start move the program's own file aside as unreadable.
+bool readsBack(const QDomNode& instruction) {
+    QDomDocument probe;
+    probe.appendChild(probe.importNode(instruction, false));
+    probe.appendChild(probe.createElement(QStringLiteral("head")));
+    QDomDocument again;
+    return again.setContent(probe.toByteArray());
+}
+
+void dropUnreadableInstructions(QDomNode parent) {
+    for (QDomNode node = parent.firstChild(); !node.isNull();) {
+        const QDomNode next = node.nextSibling();
+        if (node.isProcessingInstruction()) {
+            if (!readsBack(node))
+                parent.removeChild(node);
+        } else if (node.hasChildNodes()) {
+            dropUnreadableInstructions(node);
+        }
+        node = next;
+    }
+}
+
 int toInt(qint64 value, int defaultValue) {
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
         return defaultValue;
@@ -100,9 +125,13 @@ QString SettingsFilePath(const QString& fileName) {
 
 void WriteItemsSection(const QString& file, const QString& section, const QStringList& values) {
     if (file.isEmpty())
-        throw SettingsError("The settings folder cannot be created");
+        throw SettingsError(
+            QCoreApplication::translate("SettingsStore", "Не удалось создать папку настроек").toStdString());
     if (!isValidSectionName(section))
-        throw SettingsError("Invalid settings section name: " + section.toStdString());
+        throw SettingsError(
+            QCoreApplication::translate("SettingsStore", "Недопустимое имя раздела настроек: %1")
+                .arg(section)
+                .toStdString());
 
     QDomDocument doc;
     switch (loadDocument(file, doc)) {
@@ -110,7 +139,10 @@ void WriteItemsSection(const QString& file, const QString& section, const QStrin
         break;
     case LoadState::Unreadable:
         // Replacing a file we could not read would lose whatever it holds.
-        throw SettingsError("Cannot read the settings file " + file.toStdString());
+        throw SettingsError(
+            QCoreApplication::translate("SettingsStore", "Не удалось прочитать файл настроек %1")
+                .arg(file)
+                .toStdString());
     case LoadState::Missing:
     case LoadState::Malformed:
         doc = QDomDocument();
@@ -136,11 +168,23 @@ void WriteItemsSection(const QString& file, const QString& section, const QStrin
         }
     }
     setDeclaration(doc);
+    dropUnreadableInstructions(doc);
 
+    const QByteArray data = doc.toByteArray(2);
+    // What is written must load at the next start; the file on disk stays as it was otherwise.
+    QDomDocument check;
+    if (!check.setContent(data))
+        throw SettingsError(
+            QCoreApplication::translate(
+                "SettingsStore", "Файл настроек %1 не был бы прочитан после записи, он оставлен как есть")
+                .arg(file)
+                .toStdString());
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(doc.toByteArray(2)) < 0 || !out.commit())
-        throw SettingsError("Cannot write the settings file " + file.toStdString() + ": " +
-                            out.errorString().toStdString());
+    if (!out.open(QIODevice::WriteOnly) || out.write(data) < 0 || !out.commit())
+        throw SettingsError(
+            QCoreApplication::translate("SettingsStore", "Не удалось записать файл настроек %1: %2")
+                .arg(file, out.errorString())
+                .toStdString());
 }
 
 ItemsSectionResult ReadItemsSection(const QString& file, const QString& section, QStringList& list) {

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="ru_RU">
 <context>
+    <name>AllSettings</name>
+    <message>
+        <source>Настройки сохранены не полностью:</source>
+        <translation>Not all settings were saved:</translation>
+    </message>
+    <message>
+        <source>Папки из файла настроек не подходят для этой системы, используются папки по умолчанию</source>
+        <translation>The folders in the settings file do not suit this system; the default folders are used</translation>
+    </message>
+</context>
+<context>
     <name>ChartView</name>
     <message>
         <source>Уровень </source>
@@ -59,6 +70,29 @@
     <message>
         <source> бар</source>
         <translation>  bar</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsStore</name>
+    <message>
+        <source>Не удалось создать папку настроек</source>
+        <translation>Cannot create the settings folder</translation>
+    </message>
+    <message>
+        <source>Недопустимое имя раздела настроек: %1</source>
+        <translation>Invalid settings section name: %1</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать файл настроек %1</source>
+        <translation>Cannot read the settings file %1</translation>
+    </message>
+    <message>
+        <source>Файл настроек %1 не был бы прочитан после записи, он оставлен как есть</source>
+        <translation>The settings file %1 would not be readable once written; it is left as it was</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл настроек %1: %2</source>
+        <translation>Cannot write the settings file %1: %2</translation>
     </message>
 </context>
 <context>
@@ -520,6 +554,18 @@
     <message>
         <source>Загрузчик</source>
         <translation>Loader</translation>
+    </message>
+    <message>
+        <source>В программе нет ресурса образа прошивки UPD.</source>
+        <translation>The firmware image resource UPD is missing from the program.</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать ресурс образа прошивки UPD.</source>
+        <translation>The firmware image resource UPD cannot be read.</translation>
+    </message>
+    <message>
+        <source>В программе нет ресурса картинки-заглушки ImgDem.</source>
+        <translation>The placeholder picture resource ImgDem is missing from the program.</translation>
     </message>
 </context>
 <context>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/LanguageDispatcher.h"
 #include "core/SettingsStore.h"
 #include "tests/common/TestFolder.h"
 
@@ -61,6 +62,10 @@ private slots:
     void malformedFileKeptAsBad();
     void controlCharactersStayReadable();
     void settingsFolderRecreatedAndWriteFailureReported();
+    void writeFailureInTheUserLanguage_data();
+    void writeFailureInTheUserLanguage();
+    void writtenFileReadsBack_data();
+    void writtenFileReadsBack();
     void sensorViewSections();
     void updateNotice();
 };
@@ -237,6 +242,57 @@ void TestSettingsStore::settingsFolderRecreatedAndWriteFailureReported() {
     QCOMPARE(untouched.Version, 5u);
     QVERIFY_THROWS_EXCEPTION(SettingsError, SaveUpdateNotice(UpdateNotice{1, false}));
     QVERIFY_THROWS_EXCEPTION(SettingsError, SaveSensorView(QStringLiteral("sense_bosch_0"), SensorView{}));
+}
+
+void TestSettingsStore::writeFailureInTheUserLanguage_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Russian") << int(LanguageDispatcher::Russian) << QStringLiteral("Не удалось записать файл настроек");
+    QTest::newRow("English") << int(LanguageDispatcher::English) << QStringLiteral("Cannot write the settings file");
+}
+
+void TestSettingsStore::writeFailureInTheUserLanguage() {
+    QFETCH(int, language);
+    QFETCH(QString, text);
+    LanguageDispatcher::instance().SetActiveLanguage(language);
+    // No file can be made in /proc, not even by root.
+    const QString file = QStringLiteral("/proc/vardo-settings-test");
+    QString message;
+    try {
+        WriteItemsSection(file, QStringLiteral("settings"), {QStringLiteral("v")});
+    } catch (const SettingsError& e) {
+        message = QString::fromUtf8(e.what());
+    }
+    LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
+    QVERIFY2(message.startsWith(text + QLatin1Char(' ') + file), qPrintable(message));
+}
+
+void TestSettingsStore::writtenFileReadsBack_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("kept"); // a part of the file that must survive the write
+    // The reader takes a backslash for an instruction's target, but not as the writer puts it back.
+    QTest::newRow("backslash target before the root") << QByteArray("<?\\?><head></head>") << QByteArray("<head");
+    QTest::newRow("backslash target inside the root")
+        << QByteArray("<head><?\\?><settings><item>a</item></settings></head>") << QByteArray("<settings");
+    QTest::newRow("instruction of another program") << QByteArray("<?other data?><head/>")
+                                                    << QByteArray("<?other data?>");
+}
+
+void TestSettingsStore::writtenFileReadsBack() {
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, kept);
+    TestProgramFolder folder;
+    const QString file = SettingsFilePath(QStringLiteral("foreign"));
+    writeFile(file, content);
+    bool found = false;
+    readSection(file, QStringLiteral("missing"), &found);
+    QVERIFY2(!QFile::exists(file + QStringLiteral(".bad")), "the reader should take the file as it is");
+
+    WriteItemsSection(file, QStringLiteral("settings"), {QStringLiteral("v")});
+    QCOMPARE(readSection(file, QStringLiteral("settings"), &found), QStringList{QStringLiteral("v")});
+    QVERIFY(found);
+    QVERIFY2(!QFile::exists(file + QStringLiteral(".bad")), readFile(file).constData());
+    QVERIFY(readFile(file).contains(kept));
 }
 
 void TestSettingsStore::sensorViewSections() {
