@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/LanguageDispatcher.h"
 #include "tests/common/TestFolder.h"
 #include "app/Unit1.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -123,6 +125,8 @@ private slots:
     void okApplies();
     void f5ClosesWithoutApplying();
     void treeShowsPages();
+    void treeKeepsItsWidth_data();
+    void treeKeepsItsWidth();
     void browseFolder_data();
     void browseFolder();
     void dropRefusesOtherExtensions_data();
@@ -226,6 +230,43 @@ void TestSettingsDialog::treeShowsPages() {
     d.show();
     QCOMPARE(d.page_control->currentIndex(), 0);
     QCOMPARE(d.tree_view->currentItem(), d.tree_view->topLevelItem(0));
+}
+
+void TestSettingsDialog::treeKeepsItsWidth_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("switchedAfterCreation"); // as at start, when the stored language is loaded
+    QTest::newRow("Russian") << int(LanguageDispatcher::Russian) << false;
+    QTest::newRow("English") << int(LanguageDispatcher::English) << false;
+    QTest::newRow("English after creation") << int(LanguageDispatcher::English) << true;
+}
+
+void TestSettingsDialog::treeKeepsItsWidth() {
+    QFETCH(int, language);
+    QFETCH(bool, switchedAfterCreation);
+    auto switchTo = [](int to) {
+        LanguageDispatcher::instance().SetActiveLanguage(to);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    };
+    if (!switchedAfterCreation)
+        switchTo(language);
+    DialogFixture f;
+    TForm1& d = f.dialog;
+    if (switchedAfterCreation)
+        switchTo(language);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    // The tree column's width depends on neither the page shown, the language nor the dialog's size.
+    QList<int> widths;
+    for (int width : {d.width(), d.width() + 300}) {
+        d.resize(width, d.height());
+        for (QTreeWidgetItemIterator it(d.tree_view); *it != nullptr; ++it) {
+            d.tree_view->setCurrentItem(*it);
+            QCoreApplication::processEvents();
+            widths << d.tree_view->width();
+        }
+    }
+    switchTo(LanguageDispatcher::Russian);
+    QCOMPARE(widths, QList<int>(widths.size(), 200));
 }
 
 void TestSettingsDialog::browseFolder_data() {
