@@ -90,6 +90,8 @@ ChartView::ChartView(QCustomPlot* ch, ZoomScrollBar* sb_vert, ZoomScrollBar* sb_
     FOverlay->setAntialiased(false);
 
     connect(CH, &QCustomPlot::beforeReplot, this, &ChartView::CHBeforeReplot);
+    // A stored curve is sampled anew for the visible time range whenever it moves.
+    connect(CH->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] { RebuildStoredView(); });
     connect(CH, &QCustomPlot::mousePress, this, &ChartView::CHMouseDown);
     connect(CH, &QCustomPlot::mouseMove, this, &ChartView::CHMouseMove);
     connect(CH, &QCustomPlot::mouseRelease, this, &ChartView::CHMouseUp);
@@ -119,8 +121,77 @@ void ChartView::DrawLevelLine(int index, double level) {
 }
 
 void ChartView::ClearSeries(int index) {
+    if (index == Curve)
+        FStored.clear();
     if (QCPGraph* graph = CH->graph(index))
         graph->data()->clear();
+}
+
+void ChartView::ShowStoredCurve(QVector<uint16_t> samples, double firstTime, double dt) {
+    FStored = std::move(samples);
+    FStoredFirst = firstTime;
+    FStoredDt = dt > 0 ? dt : 0;
+    RebuildStoredView();
+}
+
+void ChartView::SetTimeRange(double lower, double upper) {
+    const QCPRange now = CH->xAxis->range();
+    if (upper < now.upper) {
+        CH->xAxis->setRangeLower(lower);
+        CH->xAxis->setRangeUpper(upper);
+    } else {
+        CH->xAxis->setRangeUpper(upper);
+        CH->xAxis->setRangeLower(lower);
+    }
+    RebuildStoredView();
+}
+
+void ChartView::RebuildStoredView() {
+    if (FStored.isEmpty() || FRebuilding)
+        return;
+    FRebuilding = true;
+    const qsizetype n = FStored.size();
+    const QCPRange time = CH->xAxis->range();
+    // The samples behind the visible range, one more on each side so the line runs to the edges.
+    qsizetype first = 0;
+    qsizetype last = n - 1;
+    if (FStoredDt > 0) {
+        first = std::clamp<qsizetype>(qsizetype(std::floor((time.lower - FStoredFirst) / FStoredDt)) - 1, 0, n - 1);
+        last = std::clamp<qsizetype>(qsizetype(std::ceil((time.upper - FStoredFirst) / FStoredDt)) + 1, 0, n - 1);
+    }
+    const int columns = std::max(1, CH->axisRect()->width());
+    QVector<QCPGraphData> points;
+    const qsizetype count = last - first + 1;
+    if (count <= 2 * qsizetype(columns)) {
+        points.reserve(count);
+        for (qsizetype k = first; k <= last; ++k)
+            points.append(QCPGraphData(FStoredFirst + k * FStoredDt, FStored.at(k)));
+    } else {
+        points.reserve(2 * columns);
+        const uint16_t* data = FStored.constData();
+        for (int c = 0; c < columns; ++c) {
+            const qsizetype from = first + count * c / columns;
+            const qsizetype to = first + count * (c + 1) / columns; // exclusive
+            if (from >= to)
+                continue;
+            qsizetype lo = from;
+            qsizetype hi = from;
+            for (qsizetype k = from + 1; k < to; ++k) {
+                if (data[k] < data[lo])
+                    lo = k;
+                if (data[k] > data[hi])
+                    hi = k;
+            }
+            // In time order, so the line runs through both.
+            const qsizetype a = std::min(lo, hi);
+            const qsizetype b = std::max(lo, hi);
+            points.append(QCPGraphData(FStoredFirst + a * FStoredDt, data[a]));
+            if (b != a)
+                points.append(QCPGraphData(FStoredFirst + b * FStoredDt, data[b]));
+        }
+    }
+    CH->graph(Curve)->data()->set(points, true);
+    FRebuilding = false;
 }
 
 void ChartView::SetTitle(const QString& title) {
@@ -163,6 +234,11 @@ void ChartView::SlideWindow(double end, double sweep) {
 }
 
 void ChartView::AppendCurve(const QVector<double>& keys, const QVector<double>& values) {
+    // Live samples take the place of a stored curve.
+    if (!FStored.isEmpty()) {
+        FStored.clear();
+        CH->graph(Curve)->data()->clear();
+    }
     CH->graph(Curve)->addData(keys, values, true);
     Replot();
 }

@@ -72,6 +72,16 @@ public:
     // Repaints at the next frame; several calls before it make one repaint.
     void Replot();
 
+    // A stored curve as the curve series: samples dt seconds apart from firstTime, kept as they are
+    // (16 bits each, millions of them for a long log). The series holds at most the least and the
+    // greatest sample behind each pixel column of the visible time range, worked out again whenever
+    // the time axis moves. Live samples or clearing the curve end it.
+    void ShowStoredCurve(QVector<uint16_t> samples, double firstTime, double dt);
+    bool HasStoredCurve() const { return !FStored.isEmpty(); }
+    // The time axis set to [lower, upper]; the lower bound is moved first when the range goes down,
+    // the upper first when it goes up, so that the lower never exceeds the upper in between.
+    void SetTimeRange(double lower, double upper);
+
     // The chart as a picture for the report: "Report_" + name + ".bmp", 640 x 360, in the folder
     // "Report" below the screenshot folder (created, one level, when missing). Returns false when the
     // picture could not be written.
@@ -113,4 +123,9 @@ private:
     Context FContext;
     const ProgramSettings& FSettings;
     QPointer<ChartOverlay> FOverlay;
+    void RebuildStoredView();
+    QVector<uint16_t> FStored;
+    double FStoredFirst = 0;
+    double FStoredDt = 0;
+    bool FRebuilding = false;
 };

@@ -89,6 +89,7 @@ private slots:
     void reportPicture();
     void chartBitmapKeepsTheScreenGeometry();
     void captionsAtTheSameLevelStandApart();
+    void storedCurveDrawsItsExtremesPerColumn();
     void titleAndBarLeft();
 };
 
@@ -357,6 +358,43 @@ void TestChartView::captionsAtTheSameLevelStandApart() {
     QVERIFY2(maxLeft > levelRight, qPrintable(QStringLiteral("level ends at %1, maximum starts at %2")
                                                   .arg(levelRight)
                                                   .arg(maxLeft)));
+}
+
+// A long stored curve is drawn from at most two points per pixel column, the least and the greatest
+// sample behind it, so no peak is lost; zoomed in far enough, every sample is drawn.
+void TestChartView::storedCurveDrawsItsExtremesPerColumn() {
+    Chart chart;
+    chart.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart.window));
+    const int n = 4'000'000;
+    QVector<uint16_t> samples(n, 100);
+    samples[1'234'567] = 4000; // one narrow peak
+    samples[3'000'001] = 7;    // and one dip
+    const double dt = 0.001;
+    chart.view->ShowStoredCurve(samples, 0.0, dt);
+    chart.view->SetTimeRange(0, n * dt);
+    QCPGraph* curve = chart.plot->graph(ChartView::Curve);
+    QVERIFY(curve->dataCount() <= 2 * chart.plot->axisRect()->width());
+    double top = 0, bottom = 1e9;
+    for (auto it = curve->data()->constBegin(); it != curve->data()->constEnd(); ++it) {
+        top = std::max(top, it->value);
+        bottom = std::min(bottom, it->value);
+    }
+    QCOMPARE(top, 4000.0);
+    QCOMPARE(bottom, 7.0);
+
+    // Zoomed to 100 samples around the peak: each of them is there, at its own time.
+    chart.view->SetTimeRange(1234.5, 1234.6);
+    QVERIFY(curve->dataCount() >= 100 && curve->dataCount() <= 104);
+    const auto peak = std::find_if(curve->data()->constBegin(), curve->data()->constEnd(),
+                                   [](const QCPGraphData& p) { return p.value == 4000; });
+    QVERIFY(peak != curve->data()->constEnd());
+    QCOMPARE(peak->key, 1'234'567 * dt);
+
+    // Live samples take its place.
+    chart.view->AppendCurve({5000.0}, {1.0});
+    QVERIFY(!chart.view->HasStoredCurve());
+    QCOMPARE(curve->dataCount(), 1);
 }
 
 #include "tst_chartview.moc"
