@@ -7,6 +7,7 @@
 #include "live/ChartView.h"
 #include "live/DisplayFormat.h"
 #include "live/LivePoll.h"
+#include "live/Playback.h"
 #include "live/SenseComboBox.h"
 #include "live/SensorSelection.h"
 #include "widgets/SegmentDisplay.h"
@@ -46,6 +47,8 @@ LiveView::LiveView(QWidget& window, DeviceLink& link, ProgramSettings& settings,
     FChart->SetSweep(State.SweepTime);
     FSensors = std::make_unique<SensorSelection>(link, State, FControls, *FChart, settings);
     FPoll = std::make_unique<LivePoll>(link, State, FControls, *FChart, *FSensors, settings);
+    FPlayback = std::make_unique<PressurePlayback>(window, State, *FChart);
+    FPoll->Hooks.ForgetPlayback = [this] { FPlayback->Forget(); };
 
     connect(FControls.Timer2, &QTimer::timeout, FPoll.get(), &LivePoll::Timer2Timer);
     connect(FControls.tim_g, &QTimer::timeout, FPoll.get(), &LivePoll::tim_gTimer);

@@ -10,6 +10,7 @@
 
 class ChartView;
 class LivePoll;
+class PressurePlayback;
 class ProgramSettings;
 class QWidget;
 class SensorSelection;
@@ -32,6 +33,7 @@ public:
     ChartView& Chart() const { return *FChart; }
     SensorSelection& Sensors() const { return *FSensors; }
     LivePoll& Poll() const { return *FPoll; }
+    PressurePlayback& Playback() const { return *FPlayback; }
 
     // The window's first showing: the sweep from the settings, the time window and its bar.
     void FormShow();
@@ -67,4 +69,5 @@ private:
     std::unique_ptr<ChartView> FChart;
     std::unique_ptr<SensorSelection> FSensors;
     std::unique_ptr<LivePoll> FPoll;
+    std::unique_ptr<PressurePlayback> FPlayback;
 };

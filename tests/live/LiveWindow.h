@@ -69,8 +69,15 @@ public:
         auto* horiz = new ZoomScrollBar(Qt::Horizontal, &window);
         horiz->setObjectName("sb_horiz");
         chartSide->addWidget(horiz);
-        Add<QFrame>(chartSide, "p_graf_pressure_scroll");
-        for (const auto& [name, interval] : {std::pair{"Timer2", 300}, std::pair{"tim_g", 200}}) {
+        auto* paging = Add<QFrame>(chartSide, "p_graf_pressure_scroll");
+        auto* pagingRow = new QHBoxLayout(paging);
+        for (const char* name : {"sSpeedButton9", "sSpeedButton6", "sSpeedButton7", "sSpeedButton8"}) {
+            auto* button = new QToolButton(paging);
+            button->setObjectName(QLatin1String(name));
+            pagingRow->addWidget(button);
+        }
+        for (const auto& [name, interval] : {std::pair{"Timer2", 300}, std::pair{"tim_g", 200},
+                                            std::pair{"t_page_next", 100}, std::pair{"t_page_prev", 100}}) {
             auto* timer = new QTimer(&window);
             timer->setObjectName(name);
             timer->setInterval(interval);

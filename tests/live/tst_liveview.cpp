@@ -10,6 +10,8 @@
 #include "live/DisplayFormat.h"
 #include "live/LivePoll.h"
 #include "live/LiveView.h"
+#include "live/Playback.h"
+#include "logs/WriteBinLog.h"
 #include "live/SensorSelection.h"
 #include "simulator/SimulatedBus.h"
 #include "tests/common/SentCommands.h"
@@ -517,6 +519,100 @@ private slots:
         live.Poll().Timer2Timer();
         QVERIFY(FWindow->Settle());
         QVERIFY(live.State.i_pusk_lock);
+    }
+
+    // A stored pressure log played one window at a time: opened at its start, paged with the four
+    // buttons; the end of the log stops the forward steps, the start the backward ones.
+    void pressureLogPlayback_data() {
+        QTest::addColumn<int>("durationMs");
+        QTest::addColumn<int>("endPos");     // where "to the end" puts the slice
+        QTest::addColumn<int>("afterStep");  // where one step forward from the start puts it
+        QTest::newRow("30 s log") << 30000 << 20000 << 100;
+        QTest::newRow("shorter than the window") << 6000 << 0 << 0;
+    }
+    void pressureLogPlayback() {
+        QFETCH(int, durationMs);
+        QFETCH(int, endPos);
+        QFETCH(int, afterStep);
+        LiveView& live = FWindow->Start();
+        PressurePlayback& play = live.Playback();
+        QVERIFY(FFolder);
+        const QString folder = FFolder->filePath("log");
+        QVERIFY(QDir().mkpath(folder));
+        CreateBinLog(QDir(folder).filePath("Pressure.pres"));
+        const int n = durationMs / 10; // a sample every 10 ms
+        for (int k = 0; k < n; ++k)
+            WriteBinWord(uint16_t(k % 1000));
+        WriteBinHeader(uint32_t(durationMs), 999);
+        CloseBinWrite();
+
+        play.LogPressureToChart(folder);
+        QVERIFY(live.State.i_press_history_ok);
+        QVERIFY(!FWindow->Find<QWidget>("p_graf_pressure_scroll")->isHidden());
+        QCOMPARE(live.State.MeasuredMax, 999);
+        QCOMPARE(play.i_bin_time, uint32_t(durationMs));
+        QCPAxis* time = live.Chart().Chart()->xAxis;
+        QCOMPARE(time->range().lower, 0.0);
+        QCOMPARE(time->range().upper, std::min(durationMs, 10000) / 1000.0);
+
+        FWindow->Find<QToolButton>("sSpeedButton7")->click();
+        QCOMPARE(play.i_pressure_pos, afterStep);
+        FWindow->Find<QToolButton>("sSpeedButton8")->click();
+        QCOMPARE(play.i_pressure_pos, endPos);
+        const int atEnd = play.i_pressure_pos;
+        FWindow->Find<QToolButton>("sSpeedButton7")->click();
+        QCOMPARE(play.i_pressure_pos, atEnd);
+        // Holding "forward" near the end: a step that would run past it leaves the slice where it is.
+        play.i_pressure_next_time = 20;
+        play.t_page_nextTimer();
+        QCOMPARE(play.i_pressure_pos, atEnd);
+        FWindow->Find<QToolButton>("sSpeedButton9")->click();
+        QCOMPARE(play.i_pressure_pos, 0);
+        FWindow->Find<QToolButton>("sSpeedButton6")->click();
+        QCOMPARE(play.i_pressure_pos, 0);
+        QCOMPARE(play.ShownFile(), QDir(folder).filePath("Pressure.pres"));
+
+        // A folder without a log: nothing is played any more.
+        play.LogPressureToChart(FFolder->filePath("empty"));
+        QVERIFY(!live.State.i_press_history_ok);
+        QVERIFY(play.i_pressure_patch.isEmpty());
+    }
+
+    // Holding "forward" speeds up after 6, 11 and 16 steps while at least 1.2 windows are left.
+    void holdingForwardSpeedsUp() {
+        LiveView& live = FWindow->Start();
+        PressurePlayback& play = live.Playback();
+        play.i_pressure_patch = FFolder->filePath("none.pres");
+        play.i_bin_time = 1000000;
+        play.i_pressure_max = 10000;
+        QList<int> steps;
+        for (int i = 0; i < 18; ++i) {
+            const int before = play.i_pressure_pos;
+            play.t_page_nextTimer();
+            steps << play.i_pressure_pos - before;
+        }
+        QCOMPARE(steps.mid(0, 6), QList<int>(6, 100));
+        QCOMPARE(steps.mid(6, 5), QList<int>(5, 500));
+        QCOMPARE(steps.mid(11, 5), QList<int>(5, 1000));
+        QCOMPARE(steps.mid(16), QList<int>(2, 1500));
+    }
+
+    // A ".bin" file is drawn whole; the two bytes after its duration are its first sample.
+    void legacyBinDrawnWhole() {
+        LiveView& live = FWindow->Start();
+        const QString file = FFolder->filePath("old.bin");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        const char bytes[] = {char(0xE8), 0x03, 0, 0, 7, 0, 8, 0, 9, 0, 10, 0}; // 1000 ms, 4 samples
+        out.write(bytes, sizeof bytes);
+        out.close();
+        const int modeBefore = int(live.Poll().CurrentMode());
+        live.Playback().open_binAccept(file);
+        QCPGraph* curve = live.Chart().Chart()->graph(ChartView::Curve);
+        QCOMPARE(curve->dataCount(), 4);
+        QCOMPARE(curve->data()->constBegin()->value, 7.0);
+        QCOMPARE(live.Chart().Chart()->xAxis->range().upper, 1.0);
+        QCOMPARE(int(live.Poll().CurrentMode()), modeBefore);
     }
 
     void sensorListWithTheVacuumEntryOnly() {
