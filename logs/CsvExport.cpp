@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "logs/CsvExport.h"
+
+#include "logs/BinLog.h"
+#include "logs/WriteBinLog.h"
+
+#include <QFileDevice>
+
+#include <charconv>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t ChunkSize = 1 << 20;
+// The longest line: a time below 2^32 / 1000 s with 6 decimals, a comma, 5 digits and the line end.
+constexpr std::size_t LongestLine = 64;
+
+QString DeviceName(const QIODevice& out) {
+    if (const auto* file = qobject_cast<const QFileDevice*>(&out))
+        return file->fileName();
+    return QStringLiteral("CSV output");
+}
+
+void Write(QIODevice& out, const std::vector<char>& chunk) {
+    if (out.write(chunk.data(), qint64(chunk.size())) != qint64(chunk.size()))
+        throw BinLogError(DeviceName(out), out.errorString());
+}
+
+} // namespace
+
+void ExportCsv(const QString& logFile, QIODevice& out) {
+    const BinLogData log = ReadAnyBinLog(logFile);
+
+    // std::to_chars ignores the locale and is far cheaper than streams or QString::number.
+    std::vector<char> chunk;
+    chunk.reserve(ChunkSize + LongestLine);
+    static constexpr char Title[] = "time_s,pressure\n";
+    chunk.insert(chunk.end(), Title, Title + sizeof Title - 1);
+    char line[LongestLine];
+    const qsizetype n = log.samples.size();
+    for (qsizetype k = 0; k < n; ++k) {
+        // Each field's limit leaves room for the character after it.
+        char* p = std::to_chars(line, line + 48, double(k) * log.dt, std::chars_format::fixed, 6).ptr;
+        *p++ = ',';
+        p = std::to_chars(p, line + sizeof line - 1, unsigned(log.samples[k])).ptr;
+        *p++ = '\n';
+        chunk.insert(chunk.end(), line, p);
+        if (chunk.size() >= ChunkSize) {
+            Write(out, chunk);
+            chunk.clear();
+        }
+    }
+    Write(out, chunk);
+}
