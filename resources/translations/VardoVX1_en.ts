@@ -569,6 +569,13 @@
     </message>
 </context>
 <context>
+    <name>Tfr</name>
+    <message>
+        <source>Макс:</source>
+        <translation>Max:</translation>
+    </message>
+</context>
+<context>
     <name>VardoApplication</name>
     <message>
         <source>Неизвестная ошибка</source>

@@ -22,12 +22,15 @@ const QMap<QString, QStringList>& Rules() {
         {QStringLiteral("simulator/window"),
          {QStringLiteral("simulator"), QStringLiteral("device"), QStringLiteral("core"), QStringLiteral("widgets")}},
         {QStringLiteral("live"), {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("device")}},
+        {QStringLiteral("compression"),
+         {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("device"), QStringLiteral("live"),
+          QStringLiteral("logs")}},
         {QStringLiteral("logs"), {QStringLiteral("core"), QStringLiteral("device")}},
         {QStringLiteral("resources"), {}},
         {QStringLiteral("app"),
          {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("device"), QStringLiteral("live"),
-          QStringLiteral("logs"), QStringLiteral("simulator"), QStringLiteral("simulator/window"),
-          QStringLiteral("resources")}},
+          QStringLiteral("compression"), QStringLiteral("logs"), QStringLiteral("simulator"),
+          QStringLiteral("simulator/window"), QStringLiteral("resources")}},
     };
     return rules;
 }
