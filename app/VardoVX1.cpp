@@ -12,9 +12,12 @@
 #include "app/Unit2.h"
 #include "app/VardoApplication.h"
 #include "device/define.h"
+#include "logs/CsvExport.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QPalette>
+#include <QSaveFile>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
@@ -39,6 +42,32 @@ void ApplyLook(QApplication& app) {
     pal.setColor(QPalette::ToolTipBase, QColor(0x33, 0x41, 0x55));
     pal.setColor(QPalette::ToolTipText, Qt::white);
     app.setPalette(pal);
+}
+
+// --export-csv: the log as CSV into outFile, or to standard output when outFile is empty. An output
+// file appears only when the whole export succeeded.
+int ExportCsvCommand(const QString& logFile, const QString& outFile) {
+    try {
+        if (outFile.isEmpty()) {
+            QFile out;
+            if (!out.open(stdout, QIODevice::WriteOnly))
+                throw std::runtime_error(out.errorString().toStdString());
+            ExportCsv(logFile, out);
+            if (!out.flush())
+                throw std::runtime_error(out.errorString().toStdString());
+            return 0;
+        }
+        QSaveFile out(outFile);
+        if (!out.open(QIODevice::WriteOnly))
+            throw std::runtime_error(QStringLiteral("%1: %2").arg(outFile, out.errorString()).toStdString());
+        ExportCsv(logFile, out);
+        if (!out.commit())
+            throw std::runtime_error(QStringLiteral("%1: %2").arg(outFile, out.errorString()).toStdString());
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "VardoVX1: %s\n", e.what());
+        return 1;
+    }
 }
 
 } // namespace
@@ -66,6 +95,13 @@ int RunVardoVX1(int argc, char** argv) {
         QStringLiteral("Print the monotonic clock when the main window has been painted, then end."));
     quitWhenShown.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(quitWhenShown);
+    QCommandLineOption exportCsv(QStringLiteral("export-csv"),
+                                 QStringLiteral("Write the log file as CSV (time_s,pressure) to <out.csv>, or to "
+                                                "standard output without it, and end. Starts no window."),
+                                 QStringLiteral("file"));
+    parser.addOption(exportCsv);
+    parser.addPositionalArgument(QStringLiteral("out.csv"), QStringLiteral("With --export-csv: the CSV file."),
+                                 QStringLiteral("[<out.csv>]"));
 
     // --help and --version are answered before the window system is opened, so that they also work
     // without a display (over SSH). The window system's own options are only known to the
@@ -84,6 +120,15 @@ int RunVardoVX1(int argc, char** argv) {
             if (parser.isSet(help))
                 parser.showHelp(0);
             parser.process(console);
+        }
+        // A conversion for scripts: no display, no window and no single-instance lock.
+        if (parser.isSet(exportCsv)) {
+            const QStringList rest = parser.positionalArguments();
+            if (rest.size() > 1) {
+                std::fprintf(stderr, "VardoVX1: --export-csv takes a log file and at most one output file\n");
+                return 2;
+            }
+            return ExportCsvCommand(parser.value(exportCsv), rest.value(0));
         }
     }
 

@@ -20,7 +20,7 @@
 
 struct BinLogData {
     uint32_t durationMs = 0;
-    uint16_t maximum = 0;   // 0 in the legacy layout
+    uint16_t maximum = 0;    // 0 in the legacy layout
     bool unfinished = false; // the header still holds six 0xFF bytes: its writer never finished
     QVector<uint16_t> samples;
     double dt = 0; // seconds per sample

@@ -9,8 +9,9 @@
 #include <vector>
 
 BinLogError::BinLogError(const QString& fileName, const QString& reason)
-    : std::runtime_error((fileName.isEmpty() ? reason
-                                             : QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), reason))
+    : std::runtime_error((fileName.isEmpty()
+                              ? reason
+                              : QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), reason))
                              .toStdString()) {}
 
 namespace {
@@ -176,10 +177,9 @@ void SeekBinRead(qint64 position) {
     std::lock_guard guard(r.lock);
     r.Require();
     if (position < 0 || position > r.file.size())
-        throw BinLogError(r.file.fileName(),
-                          QStringLiteral("position %1 lies outside the file of %2 bytes")
-                              .arg(position)
-                              .arg(r.file.size()));
+        throw BinLogError(
+            r.file.fileName(),
+            QStringLiteral("position %1 lies outside the file of %2 bytes").arg(position).arg(r.file.size()));
     if (!r.file.seek(position))
         throw BinLogError(r.file.fileName(), r.file.errorString());
 }
