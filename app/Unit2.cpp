@@ -5,6 +5,7 @@
 #include "live/ChartView.h"
 #include "live/LivePoll.h"
 #include "live/LiveView.h"
+#include "compression/CompressionTest.h"
 #include "live/DisplayFormat.h"
 #include "live/SenseComboBox.h"
 #include "core/ProgramFolder.h"
@@ -115,6 +116,7 @@ void TForm3::FormCreate(HidAccess& hid) {
 
     // The subsystems take their share of the window.
     FLive = std::make_unique<LiveView>(*this, *FLink, FSettings);
+    FCompression = std::make_unique<CompressionTest>(*this, *FLive, FSettings);
 
     connect(ui->N2, &QAction::triggered, this, &TForm3::N2Click);
     connect(ui->miRus, &QAction::triggered, this, &TForm3::miRusClick);
@@ -287,6 +289,7 @@ void TForm3::FormShow() {
     ui->page_control->setCurrentWidget(ui->page_pressure);
     QFile::remove(JoinPath(ProgramFolder(), QStringLiteral("__update")));
     i_write_bin_compress = MakeProgramFolder(QStringLiteral("files/write/compress/"));
+    FCompression->i_write_bin_compress = i_write_bin_compress;
     i_write_bin_pressure = MakeProgramFolder(QStringLiteral("files/write/pressure/"));
     FLive->FormShow();
 }

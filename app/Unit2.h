@@ -19,6 +19,7 @@ class HidAccess;
 class DeviceLink;
 struct InstrumentSnapshot;
 class LiveView;
+class CompressionTest;
 
 namespace Ui {
 class TForm3;
@@ -58,6 +59,8 @@ public:
 
     // The live share of the window.
     LiveView& Live() const { return *FLive; }
+    // The compression test's share: the cylinder tiles and their curves.
+    CompressionTest& Compression() const { return *FCompression; }
 
     // Program-wide values set at creation.
     uint32_t UpdVersion = 0;
@@ -117,6 +120,7 @@ private:
     DialogSettings FSettings;
     std::unique_ptr<DeviceLink> FLink;
     std::unique_ptr<LiveView> FLive;
+    std::unique_ptr<CompressionTest> FCompression;
     QLabel* FStatusPanels[3] = {};
     QLabel* FBattery = nullptr;
     bool FShown = false;

@@ -225,7 +225,8 @@ void LivePoll::GraficAdd(const uint8_t* buffer, uint32_t size) {
     if (t0 <= sweep) {
         FChart.SetSweep(sweep);
     } else if (mode == Mode::Compression) {
-        Call(Hooks.CompressionBeyondSweep);
+        if (Hooks.CompressionBeyondSweep)
+            Hooks.CompressionBeyondSweep(FBatch.front().timeMs);
         return;
     } else {
         FState.MeasuredMax = 0;
@@ -240,12 +241,17 @@ void LivePoll::GraficAdd(const uint8_t* buffer, uint32_t size) {
         FValues.append(double(sample.value));
         if (mode == Mode::Compression) {
             if (Hooks.CompressionSample)
-                Hooks.CompressionSample(sample.value);
+                Hooks.CompressionSample(sample.value, sample.timeMs);
         } else if (recording && Hooks.PressureSample) {
             Hooks.PressureSample(sample.value);
         }
     }
     FChart.AppendCurve(FKeys, FValues);
+}
+
+void LivePoll::ReleaseStart() {
+    FControls.sbPusk->setChecked(false);
+    SetPuskPicture(Idle);
 }
 
 void LivePoll::SetPuskPicture(PuskPicture picture) {

@@ -23,8 +23,9 @@ struct LiveHooks {
     std::function<void()> ClearCompressMeasure;       // reset the compression test
     std::function<void()> PrepareCylinder;            // the start button pressed in compression mode
     std::function<void()> CylinderStopped;            // the start button released in compression mode
-    std::function<void()> CompressionBeyondSweep;     // a batch beyond the sweep ends the cylinder
-    std::function<void(uint32_t value)> CompressionSample;
+    // A batch whose first sample lies beyond the sweep ends the cylinder; the time of that sample, ms.
+    std::function<void(uint32_t firstTimeMs)> CompressionBeyondSweep;
+    std::function<void(uint32_t value, uint32_t timeMs)> CompressionSample;
     std::function<bool()> PressureRecordOpen;         // a pressure recording is open
     std::function<void(uint32_t value)> PressureSample;
     std::function<bool()> RecordArmed;                // the record button waits for the start level
@@ -93,6 +94,8 @@ public slots:
     void sbPuskClick();   // the start button: arm or release
     void btPres();        // one of the three mode buttons: apply the mode
     void SpeedButton6Click(); // reset the held maximum (also Esc)
+    // The start button up again, showing the start picture, without the release's own steps.
+    void ReleaseStart();
 
 signals:
     // The signed current pressure, for the sensor-test page; delivered synchronously.

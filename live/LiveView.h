@@ -34,6 +34,7 @@ public:
     SensorSelection& Sensors() const { return *FSensors; }
     LivePoll& Poll() const { return *FPoll; }
     PressurePlayback& Playback() const { return *FPlayback; }
+    DeviceLink& Link() const { return FLink; }
 
     // The window's first showing: the sweep from the settings, the time window and its bar.
     void FormShow();

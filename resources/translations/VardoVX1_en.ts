@@ -28,6 +28,29 @@
     </message>
 </context>
 <context>
+    <name>CompressionTest</name>
+    <message>
+        <source>Не удалось создать папку %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>Сообщение</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Предыдущие результаты текущего измерения будут потеряны. Продолжить?</source>
+        <translation>Previous results from the current measurement will be lost. Continue?</translation>
+    </message>
+    <message>
+        <source>Не удалось создать папку для журнала компрессии</source>
+        <translation>Cannot create the folder for the compression log</translation>
+    </message>
+    <message>
+        <source>Не удалось скопировать %1 в %2</source>
+        <translation>Cannot copy %1 to %2</translation>
+    </message>
+</context>
+<context>
     <name>LivePoll</name>
     <message>
         <source>Стоп</source>

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimer>
@@ -55,6 +56,13 @@ public:
         Add<QToolButton>(side, "sbCilShit");
         Add<QSpinBox>(side, "SE_Range")->setMaximum(5000);
         Add<QFrame>(side, "pIspList");
+        Add<QToolButton>(side, "sb_new_compress");
+        auto* tiles = Add<QScrollArea>(side, "sScrollBox1");
+        tiles->setWidgetResizable(true);
+        auto* contents = new QWidget;
+        new QVBoxLayout(contents);
+        tiles->setWidget(contents);
+        tiles->setMinimumHeight(6 * 54);
         Add<QLabel>(side, "Batture");
         Add<QToolButton>(side, "SpeedButton6");
         Add<SegmentDisplay>(chartSide, "CurentPres");

@@ -360,8 +360,8 @@ private slots:
         LiveView& live = FWindow->Start();
         QVERIFY(FWindow->Find<QToolButton>("sbCompres")->isChecked());
         int ended = 0, samples = 0;
-        live.Poll().Hooks.CompressionBeyondSweep = [&] { ++ended; };
-        live.Poll().Hooks.CompressionSample = [&](uint32_t) { ++samples; };
+        live.Poll().Hooks.CompressionBeyondSweep = [&](uint32_t) { ++ended; };
+        live.Poll().Hooks.CompressionSample = [&](uint32_t, uint32_t) { ++samples; };
         QCPGraph* curve = live.Chart().Chart()->graph(0);
         curve->data()->clear();
         QByteArray inside = Batch({{10, 9000}, {11, 9005}});

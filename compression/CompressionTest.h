@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class LiveView;
+class ProgramSettings;
+class QAbstractButton;
+class QScrollArea;
+class QWidget;
+class Tfr;
+
+// The compression test: six cylinder tiles in the main window's cylinder panel, one curve file per
+// cylinder measured from the start level until the chart's window is full, the maximum as the
+// cylinder's compression, a report picture of each curve, and the marks sound or faulty. It takes
+// the live view's samples through the poll's hooks and draws only through the chart view.
+class CompressionTest : public QObject {
+    Q_OBJECT
+public:
+    // Finds its controls in the window by name (a missing one throws) and makes the six tiles.
+    CompressionTest(QWidget& window, LiveView& live, ProgramSettings& settings, QObject* parent = nullptr);
+
+    QList<Tfr*> CilFrames;
+    int CurrentCil = 1;               // the selected cylinder, 1..6
+    QString i_write_bin_compress;     // working folder of the curve files
+    bool i_not_add_to_history = false; // the test was loaded from a log, not measured
+    int64_t LastSampleTime = -1;      // device time of the last sample written, ms
+    QString log_compres_patch;        // where the last export kept the finished cylinders
+    std::array<bool, 6> Faulty{};     // the marks: true for a cylinder marked faulty
+
+    // Asks a yes/no question; the tests answer it themselves.
+    std::function<bool(const QString& caption, const QString& text)> Ask;
+
+    // The curve file of cylinder n (1..6) in the working folder.
+    QString CylinderFile(int n) const;
+    bool Measuring() const { return FMeasuring; }
+
+    // Start pressed in compression mode (after the start button took the waiting picture).
+    void PrepareCylinder();
+    // One sample of a batch inside the window.
+    void Sample(uint32_t value, uint32_t timeMs);
+    // A batch beyond the window: the cylinder is done.
+    void EndCylinder(uint32_t firstTimeMs);
+    // Start released before the end.
+    void CylinderStopped();
+    // Every tile back to no result; the curve files stay until overwritten.
+    void ClearCompressMeasure();
+    // Loads the six cylinder files of a kept test in folder patch into the tiles and the chart.
+    void LogCompresToChart(const QString& patch);
+    // Copies the finished cylinders' files to a new folder below files/logs/compres/ named by the
+    // time; returns the folder (also in log_compres_patch).
+    QString KeepFinished();
+
+public slots:
+    void frameOnClick(Tfr* tile);
+    void sbCilOkClick();
+    void sbCilShitClick();
+    void sb_new_compressClick();
+    // The mouse left one of the chart's bars: the cylinder's picture and view follow the framing.
+    void BarLeft(Qt::Orientation orientation);
+
+private:
+    Tfr* Current() const;
+    void Recolor();
+    void SaveReportPicture();
+    bool CompressionMode() const;
+
+    LiveView& FLive;
+    ProgramSettings& FSettings;
+    QAbstractButton* FCompres;
+    bool FMeasuring = false;
+};

@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The compression test on the live view with the simulated instrument: a cylinder measured from the
+// start level to the end of the window, stopped by hand, the tiles selected, a kept test loaded, a new
+// test, the marks. Batches are handed to the poll by hand, so their times are the test's own.
+#include "compression/CompressionTest.h"
+#include "compression/FrameStatus.h"
+#include "core/LanguageDispatcher.h"
+#include "live/ChartView.h"
+#include "live/LivePoll.h"
+#include "live/LiveView.h"
+#include "logs/BinLog.h"
+#include "logs/WriteBinLog.h"
+#include "simulator/SimulatedBus.h"
+#include "tests/common/TestFolder.h"
+#include "tests/live/LiveWindow.h"
+
+#include <QLabel>
+#include <QtTest>
+#include <qcustomplot.h>
+
+namespace {
+
+QByteArray Batch(const QList<QPair<uint32_t, uint32_t>>& samples) {
+    QByteArray bytes;
+    for (const auto& [value, time] : samples) {
+        for (int i = 0; i < 4; ++i)
+            bytes.append(char(value >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            bytes.append(char(time >> (8 * i)));
+    }
+    return bytes;
+}
+
+QString Comment(Tfr* tile) {
+    return tile->findChild<QLabel*>(QStringLiteral("slComment"))->text();
+}
+
+} // namespace
+
+class TestCompressionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        FFolder = std::make_unique<TestProgramFolder>();
+        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        FBus = std::make_unique<SimulatedBus>(&FClock);
+        FBus->WithInstrument([](SimInstrument& sim) {
+            sim.SetSignal(SimInstrument::Signal::Constant);
+            sim.SetConstantPressure(50);
+        });
+        FBus->PlugInstrument();
+        FWindow = std::make_unique<LiveWindow>(*FBus);
+        FWindow->settings.screenshotFolder = FFolder->filePath("shots");
+        QVERIFY(QDir().mkpath(FWindow->settings.screenshotFolder));
+        LiveView& live = FWindow->Start();
+        FTest = std::make_unique<CompressionTest>(FWindow->window, live, FWindow->settings);
+        FTest->i_write_bin_compress = FFolder->filePath("write/compress/");
+        QVERIFY(FWindow->Find<QToolButton>("sbCompres")->isChecked());
+    }
+    void cleanup() {
+        FTest.reset();
+        FWindow.reset();
+        FBus.reset();
+        FFolder.reset();
+    }
+
+    // From the start level to the first batch beyond the 10 s window: repeated time stamps are written
+    // once but count for the maximum; the ending batch is neither drawn nor written; the header gets
+    // its time and the maximum; the tile is done and the report picture saved.
+    void aCylinderMeasured() {
+        LiveView& live = *FWindow->live;
+        Tfr* tile = FTest->CilFrames[0];
+        Start(live);
+        QCOMPARE(tile->Status(), stRefrash);
+        QVERIFY(!tile->Finish);
+        const QString file = FTest->CylinderFile(1);
+        QCOMPARE(tile->i_patch_bin, file);
+        QVERIFY(QFile::exists(file));
+
+        Feed(live, {{10, 0}, {20, 5}, {40, 5}, {30, 10}});
+        QCOMPARE(live.State.MeasuredMax, 40);
+        QCOMPARE(Comment(tile), QStringLiteral("40"));
+        QCOMPARE(tile->PressureMAX, 40);
+        const int drawn = live.Chart().PointCount(ChartView::Curve);
+        Feed(live, {{99, 10005}, {98, 10010}});
+        QCOMPARE(live.Chart().PointCount(ChartView::Curve), drawn);
+        QCOMPARE(tile->Status(), stOK);
+        QVERIFY(tile->Finish);
+        QVERIFY(!live.State.i_pusk_lock);
+        QVERIFY(!FWindow->Find<QToolButton>("sbPusk")->isChecked());
+        const BinLogData log = ReadBinLog(file);
+        QCOMPARE(log.durationMs, 10005u);
+        QCOMPARE(log.maximum, uint16_t(40));
+        QCOMPARE(log.samples, QVector<uint16_t>({10, 20, 30}));
+        QVERIFY(QFile::exists(FFolder->filePath("shots/Report/Report_pressure_1.bmp")));
+    }
+
+    // Released before the end: no result on the tile, the samples so far in a closed file whose header
+    // stays unfinished.
+    void aCylinderStoppedByHand() {
+        LiveView& live = *FWindow->live;
+        Tfr* tile = FTest->CilFrames[0];
+        Start(live);
+        Feed(live, {{10, 0}, {20, 5}});
+        FWindow->Find<QToolButton>("sbPusk")->click();
+        QVERIFY(FWindow->Settle());
+        QCOMPARE(tile->Status(), stError);
+        QCOMPARE(Comment(tile), QStringLiteral("0"));
+        QCOMPARE(tile->PressureMAX, 0);
+        QVERIFY(!FTest->Measuring());
+        const BinLogData log = ReadBinLog(FTest->CylinderFile(1));
+        QVERIFY(log.unfinished);
+        QCOMPARE(log.samples, QVector<uint16_t>({10, 20}));
+    }
+
+    // Selecting: a tile with a curve shows it and its maximum; one without clears the chart; while a
+    // cylinder is measured the selection stays.
+    void selectingTiles() {
+        LiveView& live = *FWindow->live;
+        Start(live);
+        Feed(live, {{10, 0}, {70, 5}, {30, 10}});
+        Feed(live, {{1, 10005}});
+        Tfr* first = FTest->CilFrames[0];
+        Tfr* second = FTest->CilFrames[1];
+        FTest->frameOnClick(second);
+        QCOMPARE(FTest->CurrentCil, 2);
+        QCOMPARE(live.Chart().PointCount(ChartView::Curve), 0);
+        QCOMPARE(live.State.MeasuredMax, 0);
+        FTest->frameOnClick(first);
+        QCOMPARE(FTest->CurrentCil, 1);
+        QCOMPARE(live.Chart().PointCount(ChartView::Curve), 3);
+        QCOMPARE(live.State.MeasuredMax, 70);
+        QCOMPARE(Comment(first), QStringLiteral("70"));
+
+        FTest->frameOnClick(second);
+        Start(live);
+        FTest->frameOnClick(first);
+        QCOMPARE(FTest->CurrentCil, 2);
+    }
+
+    // A kept test with cylinders 1 and 3 only: those two are done, cylinder 3 is selected and shown,
+    // the others are cleared; the test counts as loaded.
+    void keptTestLoaded() {
+        LiveView& live = *FWindow->live;
+        const QString folder = FFolder->filePath("kept");
+        QVERIFY(QDir().mkpath(folder));
+        for (const auto& [index, maximum] : {std::pair{0, 120}, std::pair{2, 95}}) {
+            CreateBinLog(QDir(folder).filePath(QStringLiteral("Compres_cil_%1.cprs").arg(index)));
+            for (int k = 0; k < 50; ++k)
+                WriteBinWord(uint16_t(k));
+            WriteBinHeader(10100, uint16_t(maximum));
+            CloseBinWrite();
+        }
+        FWindow->Find<QToolButton>("sbPres")->click();
+        FTest->LogCompresToChart(folder);
+        QVERIFY(FWindow->Find<QToolButton>("sbCompres")->isChecked());
+        const QList<stFrame> states = {stOK, stError, stOK, stError, stError, stError};
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(FTest->CilFrames[i]->Status(), states[i]);
+        QCOMPARE(FTest->CurrentCil, 3);
+        QCOMPARE(live.State.MeasuredMax, 95);
+        QCOMPARE(Comment(FTest->CilFrames[1]), QStringLiteral("0"));
+        QCOMPARE(FTest->CilFrames[0]->PressureMAX, 120);
+        QVERIFY(FTest->i_not_add_to_history);
+        QCOMPARE(live.Chart().PointCount(ChartView::Curve), 50);
+    }
+
+    // "New dimension": No changes nothing, Yes clears every tile and mark. The marks of the report.
+    void newTestAndMarks() {
+        LiveView& live = *FWindow->live;
+        Start(live);
+        Feed(live, {{10, 0}, {60, 5}});
+        Feed(live, {{1, 10005}});
+        FWindow->Find<QToolButton>("sbCilShit")->click();
+        QVERIFY(FTest->Faulty[0]);
+        FWindow->Find<QToolButton>("sbCilOk")->click();
+        QVERIFY(!FTest->Faulty[0]);
+        FWindow->Find<QToolButton>("sbCilShit")->click();
+
+        FTest->Ask = [](const QString&, const QString&) { return false; };
+        FWindow->Find<QToolButton>("sb_new_compress")->click();
+        QCOMPARE(FTest->CilFrames[0]->Status(), stOK);
+        FTest->Ask = [](const QString&, const QString&) { return true; };
+        FWindow->Find<QToolButton>("sb_new_compress")->click();
+        QCOMPARE(FTest->CilFrames[0]->Status(), stError);
+        QVERIFY(FTest->CilFrames[0]->i_patch_bin.isEmpty());
+        QVERIFY(!FTest->Faulty[0]);
+        QCOMPARE(FTest->CurrentCil, 1);
+        QCOMPARE(live.State.MeasuredMax, 0);
+    }
+
+    // A working folder that cannot be made ends the start with a message naming it.
+    void workingFolderThatCannotBeMade() {
+        QFile blocker(FFolder->filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        FTest->i_write_bin_compress = FFolder->filePath("blocker/compress/");
+        try {
+            FTest->PrepareCylinder();
+            QFAIL("the start went on without its folder");
+        } catch (const std::runtime_error& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains("blocker"), e.what());
+        }
+        QVERIFY(!FTest->Measuring());
+    }
+
+private:
+    // Start pressed, and the first poll above the start level starts the curve.
+    void Start(LiveView& live) {
+        FWindow->Find<QToolButton>("sbPusk")->click();
+        QVERIFY(FWindow->Settle());
+        FClock.Advance(50);
+        live.Poll().Timer2Timer();
+        QVERIFY(FWindow->Settle());
+        FWindow->Find<QTimer>("tim_g")->stop();
+    }
+    void Feed(LiveView& live, const QList<QPair<uint32_t, uint32_t>>& samples) {
+        const QByteArray batch = Batch(samples);
+        live.Poll().GraficAdd(reinterpret_cast<const uint8_t*>(batch.constData()), uint32_t(batch.size()));
+    }
+
+    std::unique_ptr<TestProgramFolder> FFolder;
+    ManualClock FClock;
+    std::unique_ptr<SimulatedBus> FBus;
+    std::unique_ptr<LiveWindow> FWindow;
+    std::unique_ptr<CompressionTest> FTest;
+};
+
+QTEST_MAIN(TestCompressionTest)
+#include "tst_compressiontest.moc"
