@@ -6,6 +6,8 @@
 #include "live/LivePoll.h"
 #include "live/LiveView.h"
 #include "compression/CompressionTest.h"
+#include "live/Playback.h"
+#include "logs/CsvExport.h"
 #include "live/DisplayFormat.h"
 #include "live/SenseComboBox.h"
 #include "core/ProgramFolder.h"
@@ -20,6 +22,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -119,6 +124,14 @@ void TForm3::FormCreate(HidAccess& hid) {
     FCompression = std::make_unique<CompressionTest>(*this, *FLive, FSettings);
 
     connect(ui->N2, &QAction::triggered, this, &TForm3::N2Click);
+    connect(ui->open_bin, &QAction::triggered, this, &TForm3::open_binAccept);
+    connect(ui->acExportCsv, &QAction::triggered, this, &TForm3::acExportCsvExecute);
+    ChooseOpenFile = [this](const QString& filter) {
+        return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+    };
+    ChooseSaveFile = [this](const QString& suggested, const QString& filter) {
+        return QFileDialog::getSaveFileName(this, QString(), suggested, filter);
+    };
     connect(ui->miRus, &QAction::triggered, this, &TForm3::miRusClick);
     connect(ui->miEng, &QAction::triggered, this, &TForm3::miEngClick);
     connect(ui->C1, &QAction::triggered, this, &TForm3::C1Click);
@@ -418,4 +431,31 @@ void TForm3::sSpeedButton5Click() {
 
 void TForm3::sSpeedButton10Click() {
     ui->page_control->setCurrentWidget(ui->page_pressure);
+}
+
+void TForm3::open_binAccept() {
+    const QString file = ChooseOpenFile ? ChooseOpenFile(QStringLiteral("Binary (*.bin)")) : QString();
+    if (!file.isEmpty())
+        FLive->Playback().open_binAccept(file);
+}
+
+void TForm3::acExportCsvExecute() {
+    const QString source = FLive->Playback().ShownFile();
+    if (source.isEmpty()) {
+        QMessageBox::information(this, tr("Экспорт в CSV"), tr("На графике нет кривой из файла."));
+        return;
+    }
+    const QString suggested = QFileInfo(source).completeBaseName() + QStringLiteral(".csv");
+    const QString target = ChooseSaveFile ? ChooseSaveFile(suggested, QStringLiteral("CSV (*.csv)")) : QString();
+    if (target.isEmpty())
+        return;
+    // Written whole or not at all: a failed read leaves no half file behind.
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        throw std::runtime_error(
+            tr("Не удалось записать %1: %2").arg(QDir::toNativeSeparators(target), out.errorString()).toStdString());
+    ExportCsv(source, out);
+    if (!out.commit())
+        throw std::runtime_error(
+            tr("Не удалось записать %1: %2").arg(QDir::toNativeSeparators(target), out.errorString()).toStdString());
 }

@@ -51,6 +51,9 @@ public:
 
     // Opens a file or folder with the desktop's default handler; tests replace it.
     std::function<bool(const QUrl&)> OpenUrl;
+    // The file dialogs: the chosen file, or an empty text when cancelled; tests replace them.
+    std::function<QString(const QString& filter)> ChooseOpenFile;
+    std::function<QString(const QString& suggested, const QString& filter)> ChooseSaveFile;
     // Help page beside the program (or in the installed data folder).
     static QString HelpFilePath();
 
@@ -88,6 +91,8 @@ public slots:
     void bt_return_pageClick();       // tool bar: back to the page the report was opened from
     void sSpeedButton5Click();        // mode panel: the sensor-test page
     void sSpeedButton10Click();       // sensor-test page: back to the pressure page
+    void open_binAccept();            // Ctrl+O: a legacy .bin curve drawn whole
+    void acExportCsvExecute();        // the curve shown, as CSV
     void DeviceConnected(const InstrumentSnapshot& snapshot);
     void DeviceDisconnected();
     void LoaderConnected();

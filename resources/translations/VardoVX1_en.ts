@@ -590,6 +590,30 @@
         <source>В программе нет ресурса картинки-заглушки ImgDem.</source>
         <translation>The placeholder picture resource ImgDem is missing from the program.</translation>
     </message>
+    <message>
+        <source>&amp;Открыть *.bin</source>
+        <translation>&amp;Open *.bin</translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Экспорт в CSV…</source>
+        <translation>Export to CSV…</translation>
+    </message>
+    <message>
+        <source>Экспорт в CSV</source>
+        <translation>Export to CSV</translation>
+    </message>
+    <message>
+        <source>На графике нет кривой из файла.</source>
+        <translation>The chart shows no curve from a file.</translation>
+    </message>
+    <message>
+        <source>Не удалось записать %1: %2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>Tfr</name>

@@ -280,6 +280,30 @@ private slots:
         QVERIFY(fullSweep());
     }
 
+    // Ctrl+O draws a legacy .bin whole; the menu's CSV export writes the curve shown, sample by sample.
+    void openBinAndExportIt() {
+        TForm3& form = Start();
+        const QString bin = FFolder->filePath("old.bin");
+        QFile out(bin);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        const char bytes[] = {char(0xD0), 0x07, 0, 0, 5, 0, 6, 0}; // 2000 ms, samples 5 and 6
+        out.write(bytes, sizeof bytes);
+        out.close();
+        form.ChooseOpenFile = [&](const QString& filter) {
+            return filter.contains("*.bin") ? bin : QString();
+        };
+        const QString csv = FFolder->filePath("old.csv");
+        form.ChooseSaveFile = [&](const QString& suggested, const QString&) {
+            return suggested == "old.csv" ? csv : QString();
+        };
+        QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(form.Chart()->graph(0)->dataCount(), 2);
+        form.findChild<QAction*>("acExportCsv")->trigger();
+        QFile written(csv);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("time_s,pressure\n0.000000,5\n1.000000,6\n"));
+    }
+
     void verticalBarStartsAtItsDesignPage() {
         TForm3& form = Start();
         QCOMPARE(form.findChild<ZoomScrollBar*>("sb_vert")->PageSize(), 50);
