@@ -15,6 +15,8 @@
 #include "live/ChartView.h"
 #include "live/LivePoll.h"
 #include "live/LiveView.h"
+#include "live/Playback.h"
+#include "logs/WriteBinLog.h"
 #include "simulator/SimClock.h"
 #include "simulator/SimulatedBus.h"
 
@@ -22,6 +24,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -233,6 +238,58 @@ BENCHMARK(BM_WindowStallWhileTheCurveRuns)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+
+// A stored pressure log of 8 MiB (4 million samples, 5 ms apart: 5.8 hours) played one 10 s window
+// at a time: each step forward reads its slice from the file and draws it on the real window.
+void BM_PlaybackSliceOf8MiBLog(benchmark::State& state) {
+    Rig rig(0, false);
+    rig.Form().Timer2->stop();
+    const QString folder = rig.folder.filePath(QStringLiteral("log"));
+    QDir().mkpath(folder);
+    const int n = 4 * 1024 * 1024;
+    CreateBinLog(QDir(folder).filePath(QStringLiteral("Pressure.pres")));
+    for (int k = 0; k < n; ++k)
+        WriteBinWord(uint16_t(800 + (k * 37) % 160 - 80));
+    WriteBinHeader(uint32_t(n) * 5, 880);
+    CloseBinWrite();
+    PressurePlayback& play = rig.Form().Live().Playback();
+    play.LogPressureToChart(folder);
+    QCustomPlot* ch = rig.Chart();
+    for (auto _ : state) {
+        play.i_pressure_pos += 100;
+        play.LogPressureScroll(play.i_pressure_pos, play.i_pressure_max);
+        ch->replot(QCustomPlot::rpImmediateRefresh);
+    }
+    state.counters["points_drawn"] = ch->graph(0)->dataCount();
+    state.counters["y_axis_top"] = ch->yAxis->range().upper;
+}
+BENCHMARK(BM_PlaybackSliceOf8MiBLog)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A legacy .bin of 4 million samples opened and drawn whole on the real window; the memory the curve
+// takes (its samples and the points drawn).
+void BM_OpenLegacyBinWhole(benchmark::State& state) {
+    Rig rig(0, false);
+    rig.Form().Timer2->stop();
+    const QString file = rig.folder.filePath(QStringLiteral("long.bin"));
+    {
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        const int n = 4'000'000;
+        QByteArray bytes(4 + 2 * n, Qt::Uninitialized);
+        qToLittleEndian<uint32_t>(uint32_t(n) * 5, bytes.data());
+        for (int k = 0; k < n; ++k)
+            qToLittleEndian<uint16_t>(uint16_t(800 + (k * 37) % 160 - 80), bytes.data() + 4 + 2 * k);
+        out.write(bytes);
+    }
+    QCustomPlot* ch = rig.Chart();
+    for (auto _ : state) {
+        rig.Form().Live().Playback().open_binAccept(file);
+        ch->replot(QCustomPlot::rpImmediateRefresh);
+    }
+    state.counters["curve_MB"] = rig.Form().Live().Chart().CurveBytes() / 1e6;
+    state.counters["points_drawn"] = ch->graph(0)->dataCount();
+}
+BENCHMARK(BM_OpenLegacyBinWhole)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

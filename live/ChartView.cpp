@@ -134,6 +134,11 @@ void ChartView::ShowStoredCurve(QVector<uint16_t> samples, double firstTime, dou
     RebuildStoredView();
 }
 
+qint64 ChartView::CurveBytes() const {
+    return qint64(FStored.size()) * qint64(sizeof(uint16_t)) +
+           qint64(CH->graph(Curve)->dataCount()) * qint64(sizeof(QCPGraphData));
+}
+
 void ChartView::SetTimeRange(double lower, double upper) {
     const QCPRange now = CH->xAxis->range();
     if (upper < now.upper) {

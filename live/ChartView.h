@@ -78,6 +78,8 @@ public:
     // the time axis moves. Live samples or clearing the curve end it.
     void ShowStoredCurve(QVector<uint16_t> samples, double firstTime, double dt);
     bool HasStoredCurve() const { return !FStored.isEmpty(); }
+    // Bytes the curve takes: the stored samples and the points the series draws.
+    qint64 CurveBytes() const;
     // The time axis set to [lower, upper]; the lower bound is moved first when the range goes down,
     // the upper first when it goes up, so that the lower never exceeds the upper in between.
     void SetTimeRange(double lower, double upper);
