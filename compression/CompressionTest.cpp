@@ -146,9 +146,12 @@ void CompressionTest::CylinderStopped() {
     tile->SetStatus(stError);
     tile->SetComment(QStringLiteral("0"));
     tile->PressureMAX = 0;
-    // The samples so far stay in the file, its header unfinished; the file itself is closed.
+    // The samples so far stay in the file, its header unfinished; the file itself is closed. The
+    // tile has no result: selecting it again shows no curve, not the unfinished header's 65535 over
+    // 49 days.
     if (FMeasuring)
         CloseBinWrite();
+    tile->i_patch_bin.clear();
     FMeasuring = false;
 }
 

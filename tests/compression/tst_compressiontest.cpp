@@ -112,6 +112,11 @@ private slots:
         const BinLogData log = ReadBinLog(FTest->CylinderFile(1));
         QVERIFY(log.unfinished);
         QCOMPARE(log.samples, QVector<uint16_t>({10, 20}));
+        // Selected again it shows no curve, not the unfinished header's maximum.
+        FTest->frameOnClick(FTest->CilFrames[1]);
+        FTest->frameOnClick(tile);
+        QCOMPARE(live.State.MeasuredMax, 0);
+        QCOMPARE(live.Chart().PointCount(ChartView::Curve), 0);
     }
 
     // Selecting: a tile with a curve shows it and its maximum; one without clears the chart; while a
