@@ -210,6 +210,48 @@
     </message>
 </context>
 <context>
+    <name>TCilList</name>
+    <message>
+        <source>Новое измерение</source>
+        <translation>New dimension</translation>
+    </message>
+    <message>
+        <source>Выбор цилиндров</source>
+        <translation>Cylinder selection</translation>
+    </message>
+</context>
+<context>
+    <name>TCompressPanel</name>
+    <message>
+        <source>Цилиндр</source>
+        <translation>Cylinder</translation>
+    </message>
+    <message>
+        <source>Исправен</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Цилиндр исправен</source>
+        <translation>The cylinder is working</translation>
+    </message>
+    <message>
+        <source>Не исправен</source>
+        <translation>Not working properly</translation>
+    </message>
+    <message>
+        <source>Цилиндр не исправен</source>
+        <translation>The cylinder is faulty</translation>
+    </message>
+    <message>
+        <source>Уровень старта</source>
+        <translation>Start level</translation>
+    </message>
+    <message>
+        <source>Настройка уровня старта записи</source>
+        <translation>Setting the recording start level</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>Настройки</source>
@@ -375,14 +417,6 @@
 <context>
     <name>TForm3</name>
     <message>
-        <source>Новое измерение</source>
-        <translation>New dimension</translation>
-    </message>
-    <message>
-        <source>Выбор цилиндров</source>
-        <translation>Cylinder selection</translation>
-    </message>
-    <message>
         <source>Текущее давление</source>
         <translation>Current pressure</translation>
     </message>
@@ -457,34 +491,6 @@
     <message>
         <source>Режим тестирования датчиков</source>
         <translation>Sensor test mode</translation>
-    </message>
-    <message>
-        <source>Цилиндр</source>
-        <translation>Cylinder</translation>
-    </message>
-    <message>
-        <source>Исправен</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Цилиндр исправен</source>
-        <translation>The cylinder is working</translation>
-    </message>
-    <message>
-        <source>Не исправен</source>
-        <translation>Not working properly</translation>
-    </message>
-    <message>
-        <source>Цилиндр не исправен</source>
-        <translation>The cylinder is faulty</translation>
-    </message>
-    <message>
-        <source>Уровень старта</source>
-        <translation>Start level</translation>
-    </message>
-    <message>
-        <source>Настройка уровня старта записи</source>
-        <translation>Setting the recording start level</translation>
     </message>
     <message>
         <source>Запись прибором</source>
