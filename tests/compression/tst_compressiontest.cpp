@@ -11,6 +11,7 @@
 #include "logs/BinLog.h"
 #include "logs/WriteBinLog.h"
 #include "simulator/SimulatedBus.h"
+#include "tests/common/ChartBatch.h"
 #include "tests/common/TestFolder.h"
 #include "tests/live/LiveWindow.h"
 
@@ -19,17 +20,6 @@
 #include <qcustomplot.h>
 
 namespace {
-
-QByteArray Batch(const QList<QPair<uint32_t, uint32_t>>& samples) {
-    QByteArray bytes;
-    for (const auto& [value, time] : samples) {
-        for (int i = 0; i < 4; ++i)
-            bytes.append(char(value >> (8 * i)));
-        for (int i = 0; i < 4; ++i)
-            bytes.append(char(time >> (8 * i)));
-    }
-    return bytes;
-}
 
 QString Comment(Tfr* tile) {
     return tile->findChild<QLabel*>(QStringLiteral("slComment"))->text();

@@ -15,6 +15,7 @@
 #include "live/SensorSelection.h"
 #include "simulator/SimulatedBus.h"
 #include "tests/common/SentCommands.h"
+#include "tests/common/ChartBatch.h"
 #include "tests/common/TestFolder.h"
 #include "tests/live/LiveWindow.h"
 
@@ -27,21 +28,6 @@
 #include <algorithm>
 #include <qcustomplot.h>
 
-namespace {
-
-QByteArray Batch(const QList<QPair<uint32_t, uint32_t>>& samples, int extraBytes = 0) {
-    QByteArray bytes;
-    for (const auto& [value, time] : samples) {
-        for (int i = 0; i < 4; ++i)
-            bytes.append(char(value >> (8 * i)));
-        for (int i = 0; i < 4; ++i)
-            bytes.append(char(time >> (8 * i)));
-    }
-    bytes.append(QByteArray(extraBytes, 0));
-    return bytes;
-}
-
-} // namespace
 
 // Pixels of the chart as shown on screen in the colour of the maximum line's caption, in the band
 // above the bottom of the plot where the captions stand at the start.
