@@ -7,7 +7,6 @@
 #include "live/LiveView.h"
 #include "compression/CompressionTest.h"
 #include "live/Playback.h"
-#include "logs/CsvExport.h"
 #include "live/DisplayFormat.h"
 #include "live/SenseComboBox.h"
 #include "core/ProgramFolder.h"
@@ -449,13 +448,5 @@ void TForm3::acExportCsvExecute() {
     const QString target = ChooseSaveFile ? ChooseSaveFile(suggested, QStringLiteral("CSV (*.csv)")) : QString();
     if (target.isEmpty())
         return;
-    // Written whole or not at all: a failed read leaves no half file behind.
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        throw std::runtime_error(
-            tr("Не удалось записать %1: %2").arg(QDir::toNativeSeparators(target), out.errorString()).toStdString());
-    ExportCsv(source, out);
-    if (!out.commit())
-        throw std::runtime_error(
-            tr("Не удалось записать %1: %2").arg(QDir::toNativeSeparators(target), out.errorString()).toStdString());
+    FLive->Playback().ExportShownCurve(target);
 }

@@ -3,11 +3,13 @@
 
 #include "live/ChartView.h"
 #include "logs/BinLog.h"
+#include "logs/CsvExport.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QSaveFile>
 #include <QTimer>
 #include <QWidget>
 #include <stdexcept>
@@ -161,6 +163,18 @@ void PressurePlayback::open_binAccept(const QString& file) {
         FChart.SetTimeRange(0, end);
     FShownFile = file;
     FChart.Replot();
+}
+
+void PressurePlayback::ExportShownCurve(const QString& target) const {
+    // A failed read leaves no half file behind.
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        throw std::runtime_error(
+            tr("Не удалось записать %1: %2").arg(QDir::toNativeSeparators(target), out.errorString()).toStdString());
+    ExportCsv(FShownFile, out);
+    if (!out.commit())
+        throw std::runtime_error(
+            tr("Не удалось записать %1: %2").arg(QDir::toNativeSeparators(target), out.errorString()).toStdString());
 }
 
 void PressurePlayback::Forget() {

@@ -42,6 +42,8 @@ public:
     // The file whose curve the chart shows, for the export; empty when it shows none of a file.
     QString ShownFile() const { return FShownFile; }
     void SetShownFile(const QString& file) { FShownFile = file; }
+    // The shown file's curve as CSV into target, written whole or not at all; failures throw.
+    void ExportShownCurve(const QString& target) const;
 
 public slots:
     void sSpeedButton9Click(); // to the start

@@ -85,6 +85,13 @@
     </message>
 </context>
 <context>
+    <name>PressurePlayback</name>
+    <message>
+        <source>Не удалось записать %1: %2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>SensorSelection</name>
     <message>
         <source>Разряжение</source>
@@ -615,10 +622,6 @@
     <message>
         <source>На графике нет кривой из файла.</source>
         <translation>The chart shows no curve from a file.</translation>
-    </message>
-    <message>
-        <source>Не удалось записать %1: %2</source>
-        <translation>Cannot write %1: %2</translation>
     </message>
 </context>
 <context>
