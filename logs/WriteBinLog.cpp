@@ -105,6 +105,9 @@ void CreateBinLog(const QString& name) {
     w.buffer.reserve(WriteBufferSize);
     const char unfinished[HeaderSize] = {'\xFF', '\xFF', '\xFF', '\xFF', '\xFF', '\xFF'};
     w.Append(unfinished, sizeof unfinished);
+    // On disk at once: a curve whose writer never finishes (the program killed mid-measurement) is
+    // then known as unfinished by its header, not an empty file.
+    w.Flush();
 }
 
 void WriteBinWord(uint16_t value) {

@@ -66,7 +66,9 @@ private slots:
         QVERIFY(!tile->Finish);
         const QString file = FTest->CylinderFile(1);
         QCOMPARE(tile->i_patch_bin, file);
-        QVERIFY(QFile::exists(file));
+        QFile onDisk(file);
+        QVERIFY(onDisk.open(QIODevice::ReadOnly));
+        QCOMPARE(onDisk.readAll(), QByteArray(6, char(0xFF)));
 
         Feed(live, {{10, 0}, {20, 5}, {40, 5}, {30, 10}});
         QCOMPARE(live.State.MeasuredMax, 40);
