@@ -312,6 +312,7 @@ void TForm3::closeEvent(QCloseEvent* event) {
 }
 
 void TForm3::FormClose() {
+    FCompression->FormClose();
     FLive->FormClose();
     QFile::remove(DemoPicturePath());
 }

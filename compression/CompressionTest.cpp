@@ -155,6 +155,11 @@ void CompressionTest::CylinderStopped() {
     FMeasuring = false;
 }
 
+void CompressionTest::FormClose() {
+    if (FMeasuring)
+        CylinderStopped();
+}
+
 void CompressionTest::frameOnClick(Tfr* tile) {
     // While a cylinder is measured its result belongs to its own tile: the selection stays.
     if (FMeasuring || !tile)

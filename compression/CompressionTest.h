@@ -47,6 +47,9 @@ public:
     void EndCylinder(uint32_t firstTimeMs);
     // Start released before the end.
     void CylinderStopped();
+    // The window closes (also on a termination signal): a cylinder being measured is stopped, so
+    // its file is closed with what it received.
+    void FormClose();
     // Every tile back to no result; the curve files stay until overwritten.
     void ClearCompressMeasure();
     // Loads the six cylinder files of a kept test in folder patch into the tiles and the chart.

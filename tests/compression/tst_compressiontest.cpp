@@ -111,6 +111,18 @@ private slots:
         QCOMPARE(live.Chart().PointCount(ChartView::Curve), 0);
     }
 
+    // Closing the window while a cylinder is measured closes its file with what it received.
+    void closingDuringAMeasurement() {
+        LiveView& live = *FWindow->live;
+        Start(live);
+        Feed(live, {{10, 0}, {20, 5}, {30, 10}});
+        FTest->FormClose();
+        QVERIFY(!FTest->Measuring());
+        QFile onDisk(FTest->CylinderFile(1));
+        QVERIFY(onDisk.open(QIODevice::ReadOnly));
+        QCOMPARE(onDisk.size(), qint64(6 + 3 * 2));
+    }
+
     // Selecting: a tile with a curve shows it and its maximum; one without clears the chart; while a
     // cylinder is measured the selection stays.
     void selectingTiles() {
