@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "compression/FrameStatus.h"
 
+#include <QFontDatabase>
+
 #include "ui_FrameStatus.h"
 #include "widgets/SvgIcon.h"
 
@@ -29,8 +31,13 @@ const QIcon& StatusIcon(stFrame stat) {
 
 QFont TileFont(bool bold) {
     // Pixel sizes: the tile's parts are laid out in pixels, whatever the screen's resolution.
+    // Tahoma where it is installed; otherwise the condensed face, named directly, because asking the
+    // font system for a family it lacks costs a search at every tile's first layout.
+    static const QStringList families = QFontDatabase::hasFamily(QStringLiteral("Tahoma"))
+                                            ? QStringList{QStringLiteral("Tahoma")}
+                                            : QStringList{QStringLiteral("DejaVu Sans Condensed")};
     QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed")});
+    font.setFamilies(families);
     font.setPixelSize(16);
     font.setBold(bold);
     return font;
