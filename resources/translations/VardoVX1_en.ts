@@ -642,4 +642,19 @@
         <translation>Error</translation>
     </message>
 </context>
+<context>
+    <name>XmlFunction</name>
+    <message>
+        <source>Не удалось прочитать историю %1: %2</source>
+        <translation>Cannot read the history %1: %2</translation>
+    </message>
+    <message>
+        <source>История %1 повреждена и отложена как %2; список начат заново.</source>
+        <translation>The history %1 is damaged and was set aside as %2; the list starts anew.</translation>
+    </message>
+    <message>
+        <source>Не удалось записать историю %1: %2</source>
+        <translation>Cannot write the history %1: %2</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "logs/XmlFunction.h"
+
+#include "core/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace {
+
+const QString Root = QStringLiteral("LogHistory");
+
+// Loads the history; false for a missing file. A file that cannot be parsed is moved aside.
+bool Load(const QString& file, QDomDocument& doc) {
+    QFile in(file);
+    if (!in.exists())
+        return false;
+    if (!in.open(QIODevice::ReadOnly))
+        throw HistoryError(QCoreApplication::translate("XmlFunction", "Не удалось прочитать историю %1: %2").arg(file, in.errorString()).toStdString());
+    const QByteArray bytes = in.readAll();
+    in.close();
+    if (!doc.setContent(bytes) || doc.documentElement().tagName() != Root) {
+        const QString bad = file + QStringLiteral(".bad");
+        QFile::remove(bad);
+        QFile::rename(file, bad);
+        doc = QDomDocument();
+        throw HistoryError(
+            QCoreApplication::translate("XmlFunction", "История %1 повреждена и отложена как %2; список начат заново.").arg(file, bad).toStdString());
+    }
+    return true;
+}
+
+void Save(const QString& file, QDomDocument& doc) {
+    QDomNode first = doc.firstChild();
+    if (!first.isProcessingInstruction())
+        doc.insertBefore(doc.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\"")),
+                         first);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(doc.toByteArray(2)) < 0 || !out.commit())
+        throw HistoryError(QCoreApplication::translate("XmlFunction", "Не удалось записать историю %1: %2").arg(file, out.errorString()).toStdString());
+}
+
+QList<QDomElement> Entries(const QDomElement& root) {
+    QList<QDomElement> list;
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        list.append(e);
+    return list;
+}
+
+void AppendText(QDomDocument& doc, QDomElement& parent, const QString& tag, const QString& text) {
+    QDomElement child = doc.createElement(tag);
+    child.appendChild(doc.createTextNode(text));
+    parent.appendChild(child);
+}
+
+void SetText(QDomDocument& doc, QDomElement& element, const QString& text) {
+    while (element.hasChildNodes())
+        element.removeChild(element.firstChild());
+    element.appendChild(doc.createTextNode(text));
+}
+
+// XML names cannot hold every character a folder name may; the stamp folders are digits anyway.
+QString KeyFor(const QString& folder) {
+    QString last = QFileInfo(QString(folder).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    last.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    return QStringLiteral("Items_") + last;
+}
+
+} // namespace
+
+void HistoryAddItem(const QString& file, const QString& folder, const QString& name, int cylinder, uint16_t maximum) {
+    QDomDocument doc;
+    if (!Load(file, doc))
+        doc.appendChild(doc.createElement(Root));
+    QDomElement root = doc.documentElement();
+    const QString key = KeyFor(folder);
+    const QString maxTag = QStringLiteral("max_%1").arg(cylinder);
+    QDomElement entry = root.firstChildElement(key);
+    if (!entry.isNull()) {
+        QDomElement maxima = entry.firstChildElement(QStringLiteral("Pr_Max"));
+        if (maxima.isNull())
+            maxima = entry.appendChild(doc.createElement(QStringLiteral("Pr_Max"))).toElement();
+        QDomElement value = maxima.firstChildElement(maxTag);
+        if (value.isNull())
+            value = maxima.appendChild(doc.createElement(maxTag)).toElement();
+        SetText(doc, value, QString::number(maximum));
+    } else {
+        entry = doc.createElement(key);
+        entry.setAttribute(QStringLiteral("index"), Entries(root).size());
+        root.appendChild(entry);
+        const QLocale locale = QLocale::system();
+        const QDateTime now = QDateTime::currentDateTime();
+        AppendText(doc, entry, QStringLiteral("FilePatch"), folder);
+        AppendText(doc, entry, QStringLiteral("Date"), locale.toString(now.date(), QLocale::ShortFormat));
+        AppendText(doc, entry, QStringLiteral("Time"), locale.toString(now.time(), QLocale::LongFormat));
+        AppendText(doc, entry, QStringLiteral("Name"), name);
+        QDomElement maxima = doc.createElement(QStringLiteral("Pr_Max"));
+        AppendText(doc, maxima, maxTag, QString::number(maximum));
+        entry.appendChild(maxima);
+        root.setAttribute(QStringLiteral("inc"), HistoryGetInc(file) + 1);
+    }
+    Save(file, doc);
+}
+
+int HistoryGetInc(const QString& file) {
+    QDomDocument doc;
+    if (!Load(file, doc))
+        return 0;
+    bool ok = false;
+    const int inc = doc.documentElement().attribute(QStringLiteral("inc")).toInt(&ok);
+    return ok ? inc : 0;
+}
+
+QList<HistoryEntry> HistoryReadEntries(const QString& file) {
+    QList<HistoryEntry> result;
+    QDomDocument doc;
+    if (!Load(file, doc))
+        return result;
+    for (const QDomElement& e : Entries(doc.documentElement())) {
+        HistoryEntry entry;
+        entry.index = e.attribute(QStringLiteral("index")).toInt();
+        entry.folder = e.firstChildElement(QStringLiteral("FilePatch")).text();
+        entry.dateText = e.firstChildElement(QStringLiteral("Date")).text();
+        entry.timeText = e.firstChildElement(QStringLiteral("Time")).text();
+        entry.name = e.firstChildElement(QStringLiteral("Name")).text();
+        const QDomElement maxima = e.firstChildElement(QStringLiteral("Pr_Max"));
+        for (QDomElement m = maxima.firstChildElement(); !m.isNull(); m = m.nextSiblingElement()) {
+            bool ok = false;
+            const int cylinder = m.tagName().mid(4).toInt(&ok);
+            if (m.tagName().startsWith(QStringLiteral("max_")) && ok)
+                entry.maxima.append({cylinder, m.text()});
+        }
+        result.append(entry);
+    }
+    return result;
+}
+
+void HistoryReindex(const QString& file) {
+    QDomDocument doc;
+    if (!Load(file, doc))
+        return;
+    int position = 0;
+    for (QDomElement e : Entries(doc.documentElement()))
+        e.setAttribute(QStringLiteral("index"), position++);
+    Save(file, doc);
+}
+
+QString HistoryGetFilePatch(const QString& file, int position) {
+    const QList<HistoryEntry> entries = HistoryReadEntries(file);
+    return position >= 0 && position < entries.size() ? entries[position].folder : QString();
+}
+
+QString HistoryGetName(const QString& file, int position) {
+    const QList<HistoryEntry> entries = HistoryReadEntries(file);
+    return position >= 0 && position < entries.size() ? entries[position].name : QString();
+}
+
+bool HistoryDeleteItem(const QString& file, int number) {
+    QDomDocument doc;
+    if (!Load(file, doc))
+        return false;
+    bool deleted = false;
+    QDomElement root = doc.documentElement();
+    for (QDomElement e : Entries(root)) {
+        if (e.attribute(QStringLiteral("index")).toInt() != number)
+            continue;
+        deleted = ShellDeletePath(HistoryLocalFolder(e.firstChildElement(QStringLiteral("FilePatch")).text()));
+        root.removeChild(e);
+        break;
+    }
+    Save(file, doc);
+    return deleted;
+}
+
+QString HistoryLocalFolder(const QString& stored) {
+    // The Windows program's paths keep their backslashes on this system too.
+    const QString path = QString(stored).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // "C:/Program Files/…/files/logs/compres/01022024101500" → <program folder>/files/logs/compres/…
+    static const QRegularExpression windows(QStringLiteral("^[A-Za-z]:/.*?/files/logs/(.*)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = windows.match(path);
+    if (m.hasMatch())
+        return QDir(JoinPath(ProgramFolder(), QStringLiteral("files/logs"))).filePath(m.captured(1));
+    return path;
+}
+
+bool ShellDeletePath(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    const QString logs = QFileInfo(JoinPath(ProgramFolder(), QStringLiteral("files/logs"))).canonicalFilePath();
+    const QString target = QFileInfo(path).canonicalFilePath();
+    // Only a real folder strictly inside files/logs/, as resolved on disk.
+    if (logs.isEmpty() || target.isEmpty() || !target.startsWith(logs + QLatin1Char('/')))
+        return false;
+    return QDir(target).removeRecursively();
+}
+
+std::optional<QDate> HistoryParseDate(const QString& text) {
+    const QString trimmed = text.trimmed();
+    for (const QString& format : {QLocale::system().dateFormat(QLocale::ShortFormat), QStringLiteral("dd.MM.yyyy"),
+                                  QStringLiteral("yyyy-MM-dd")}) {
+        QDate date = QDate::fromString(trimmed, format);
+        // Two-digit years of the short format belong to this century.
+        if (date.isValid() && date.year() < 1950 && format.count(QLatin1Char('y')) == 2)
+            date = date.addYears(100);
+        if (date.isValid())
+            return date;
+    }
+    return std::nullopt;
+}
+
+QList<int> HistoryGroupStarts(const QList<HistoryEntry>& entries) {
+    QList<int> starts;
+    std::optional<QDate> lastDate;
+    QString lastRaw;
+    bool first = true;
+    for (int i = 0; i < entries.size(); ++i) {
+        const std::optional<QDate> date = HistoryParseDate(entries[i].dateText);
+        const bool same = !first && (date ? (lastDate && *lastDate == *date) : (!lastDate && lastRaw == entries[i].dateText));
+        if (!same)
+            starts.append(i);
+        lastDate = date;
+        lastRaw = entries[i].dateText;
+        first = false;
+    }
+    return starts;
+}

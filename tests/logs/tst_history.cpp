@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The measurement histories as files: adding entries, the counter that never goes down, deleting by
+// stored index with the entries' folders, grouping by dates, paths written by the Windows program,
+// and a damaged file.
+#include "logs/XmlFunction.h"
+#include "tests/common/TestFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+class TestHistory : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        FFolder = std::make_unique<TestProgramFolder>();
+        FFile = FFolder->filePath("files/logs/history/{12CB8CC7-B087-4014-A73B-97EB6A01293F}");
+    }
+    void cleanup() { FFolder.reset(); }
+
+    // Two entries of one kind within one second share the folder: the second only sets a maximum.
+    void sameFolderTwice() {
+        const QString folder = Folder("compres/01022024101500");
+        HistoryAddItem(FFile, folder, "Golf", 0, 120);
+        HistoryAddItem(FFile, folder, "Other", 0, 130);
+        HistoryAddItem(FFile, folder, "Other", 3, 95);
+        const QList<HistoryEntry> entries = HistoryReadEntries(FFile);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].name, QStringLiteral("Golf"));
+        QCOMPARE(entries[0].folder, folder);
+        QCOMPARE(entries[0].index, 0);
+        QCOMPARE(entries[0].maxima, (QList<QPair<int, QString>>{{0, "130"}, {3, "95"}}));
+        QCOMPARE(HistoryGetInc(FFile), 1);
+        QVERIFY(HistoryParseDate(entries[0].dateText).has_value());
+        QVERIFY(!entries[0].timeText.isEmpty());
+    }
+
+    // Deleting entries 1 and 3 of five by their stored index, then renumbering: three entries 0, 1, 2,
+    // their folders gone from disk, the counter still 5.
+    void deleteTwoOfFive() {
+        QStringList folders;
+        for (int i = 0; i < 5; ++i) {
+            folders << Folder(QStringLiteral("compres/0102202410150%1").arg(i));
+            HistoryAddItem(FFile, folders.last(), QStringLiteral("car %1").arg(i), 0, uint16_t(100 + i));
+        }
+        QVERIFY(HistoryDeleteItem(FFile, 1));
+        QVERIFY(HistoryDeleteItem(FFile, 3));
+        HistoryReindex(FFile);
+        const QList<HistoryEntry> entries = HistoryReadEntries(FFile);
+        QCOMPARE(entries.size(), 3);
+        QStringList names;
+        for (int i = 0; i < entries.size(); ++i) {
+            QCOMPARE(entries[i].index, i);
+            names << entries[i].name;
+        }
+        QCOMPARE(names, QStringList({"car 0", "car 2", "car 4"}));
+        QVERIFY(!QDir(folders[1]).exists());
+        QVERIFY(!QDir(folders[3]).exists());
+        QVERIFY(QDir(folders[2]).exists());
+        QCOMPARE(HistoryGetInc(FFile), 5);
+        QCOMPARE(HistoryGetName(FFile, 1), QStringLiteral("car 2"));
+        QCOMPARE(HistoryGetFilePatch(FFile, 2), folders[4]);
+    }
+
+    // A history edited to point outside the program's logs deletes nothing there.
+    void deletingOutsideTheLogsDeletesNothing_data() {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("a folder beside the program folder") << "outside";
+        QTest::newRow("up and out with ..") << "files/logs/compres/../../../outside";
+        QTest::newRow("the logs folder itself") << "files/logs";
+    }
+    void deletingOutsideTheLogsDeletesNothing() {
+        QFETCH(QString, target);
+        QVERIFY(QDir().mkpath(FFolder->filePath("outside")));
+        QVERIFY(QDir().mkpath(FFolder->filePath("files/logs/compres")));
+        QFile keep(FFolder->filePath("outside/keep.txt"));
+        QVERIFY(keep.open(QIODevice::WriteOnly));
+        keep.close();
+        HistoryAddItem(FFile, FFolder->filePath(target), "x", 0, 1);
+        QVERIFY(!HistoryDeleteItem(FFile, 0));
+        QVERIFY(QFile::exists(FFolder->filePath("outside/keep.txt")));
+        QVERIFY(QDir(FFolder->filePath("files/logs")).exists());
+        QVERIFY(HistoryReadEntries(FFile).isEmpty());
+    }
+
+    // Entries are grouped by runs of equal dates; a date that comes back starts a group of its own,
+    // and a date that cannot be read is a group under its raw text.
+    void groupsByRunsOfDates() {
+        auto entry = [](const QString& date) {
+            HistoryEntry e;
+            e.dateText = date;
+            return e;
+        };
+        const QList<HistoryEntry> entries = {entry("01.02.2024"), entry("01.02.2024"), entry("2024-02-03"),
+                                             entry("01.02.2024"), entry("someday"), entry("someday")};
+        QCOMPARE(HistoryGroupStarts(entries), QList<int>({0, 2, 3, 4}));
+        QCOMPARE(HistoryParseDate("03.02.2024"), std::optional<QDate>(QDate(2024, 2, 3)));
+        QVERIFY(!HistoryParseDate("someday").has_value());
+    }
+
+    // A path the Windows program wrote maps onto this program's logs; others stay as they are.
+    void windowsPathsMapOntoTheLogs() {
+        const QString logs = FFolder->filePath("files/logs");
+        QCOMPARE(HistoryLocalFolder("C:\\Program Files (x86)\\Vardo\\files\\logs\\compres\\01022024101500"),
+                 QDir(logs).filePath("compres/01022024101500"));
+        QCOMPARE(HistoryLocalFolder("/home/user/elsewhere"), QStringLiteral("/home/user/elsewhere"));
+    }
+
+    // A damaged history is set aside once, with a message; after that the history reads as empty and
+    // takes new entries.
+    void damagedFileSetAside() {
+        QVERIFY(QDir().mkpath(QFileInfo(FFile).absolutePath()));
+        QFile bad(FFile);
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("<LogHistory inc=\"3\"><Items_1 index=\"0\">");
+        bad.close();
+        QVERIFY_THROWS_EXCEPTION(HistoryError, HistoryReadEntries(FFile));
+        QVERIFY(QFile::exists(FFile + ".bad"));
+        QCOMPARE(HistoryGetInc(FFile), 0);
+        HistoryAddItem(FFile, Folder("pressure/01022024101500"), "new", 0, 7);
+        QCOMPARE(HistoryReadEntries(FFile).size(), 1);
+    }
+
+    void missingFileIsEmpty() {
+        QCOMPARE(HistoryGetInc(FFile), 0);
+        QVERIFY(HistoryReadEntries(FFile).isEmpty());
+        QVERIFY(!HistoryDeleteItem(FFile, 0));
+        QVERIFY(!QFile::exists(FFile));
+    }
+
+private:
+    QString Folder(const QString& below) {
+        const QString folder = FFolder->filePath("files/logs/" + below);
+        QDir().mkpath(folder);
+        QFile file(folder + "/Compres_cil_0.cprs");
+        file.open(QIODevice::WriteOnly);
+        return folder;
+    }
+
+    std::unique_ptr<TestProgramFolder> FFolder;
+    QString FFile;
+};
+
+QTEST_GUILESS_MAIN(TestHistory)
+#include "tst_history.moc"
