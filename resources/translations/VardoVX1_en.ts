@@ -259,6 +259,21 @@
     </message>
 </context>
 <context>
+    <name>TFSesion</name>
+    <message>
+        <source>Название измерения</source>
+        <translation>Measurement name</translation>
+    </message>
+    <message>
+        <source>Введите название измерения...</source>
+        <translation>Enter dimension name...</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>Настройки</source>

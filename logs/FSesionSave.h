@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TFSesion;
+}
+
+// The small window that names a new measurement before it goes into the history. One for the whole
+// run: it offers the last name entered.
+class TFSesion : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFSesion(QWidget* parent = nullptr);
+    ~TFSesion() override;
+
+    bool i_status = false; // confirmed with OK
+    QString i_name;        // the name entered, valid after Execute
+
+    // Shows the window modally; true when a name that is not empty was confirmed.
+    bool Execute();
+
+public slots:
+    void FormShow();
+    bool FormKeyDown(QKeyEvent* event);
+    void sButton1Click(); // OK
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::TFSesion> ui;
+};

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The measurement name window: OK with a name, an empty name, Escape, and the last name offered again.
+#include "logs/FSesionSave.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+class TestSesionName : public QObject {
+    Q_OBJECT
+private slots:
+    void answers_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("a name, OK") << "Golf 1.6" << false << true;
+        QTest::newRow("empty, OK") << "" << false << false;
+        QTest::newRow("a name, Escape") << "Golf 1.6" << true << false;
+    }
+    void answers() {
+        QFETCH(QString, typed);
+        QFETCH(bool, escape);
+        QFETCH(bool, result);
+        TFSesion dialog;
+        Answer(dialog, typed, escape);
+        QCOMPARE(dialog.Execute(), result);
+        QCOMPARE(dialog.i_name, typed);
+    }
+
+    // The window is made once and offers the name entered before.
+    void offersTheLastName() {
+        TFSesion dialog;
+        Answer(dialog, "first", false);
+        QVERIFY(dialog.Execute());
+        QString shown;
+        QTimer::singleShot(0, &dialog, [&] {
+            shown = dialog.findChild<QLineEdit*>("edSesionName")->text();
+            dialog.findChild<QPushButton*>("sButton1")->click();
+        });
+        QVERIFY(dialog.Execute());
+        QCOMPARE(shown, QStringLiteral("first"));
+    }
+
+private:
+    // Answers the next showing of the window: types the text, then OK or Escape.
+    static void Answer(TFSesion& dialog, const QString& text, bool escape) {
+        QTimer::singleShot(0, &dialog, [&dialog, text, escape] {
+            auto* edit = dialog.findChild<QLineEdit*>("edSesionName");
+            edit->setText(text);
+            if (escape)
+                QTest::keyClick(edit, Qt::Key_Escape);
+            else
+                dialog.findChild<QPushButton*>("sButton1")->click();
+        });
+    }
+};
+
+QTEST_MAIN(TestSesionName)
+#include "tst_sesionname.moc"
