@@ -11,6 +11,7 @@
 #include "live/LiveView.h"
 #include "live/Playback.h"
 #include "logs/WriteBinLog.h"
+#include "widgets/FindControl.h"
 #include "widgets/ZoomScrollBar.h"
 
 #include <QAbstractButton>
@@ -22,29 +23,17 @@
 #include <QScrollArea>
 #include <stdexcept>
 
-namespace {
-
-template <typename T>
-T* Find(QWidget& window, const char* name) {
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (!found)
-        throw std::logic_error(std::string("The compression test needs the control ") + name + " in the main window.");
-    return found;
-}
-
-} // namespace
-
 CompressionTest::CompressionTest(QWidget& window, LiveView& live, ProgramSettings& settings, QObject* parent)
-    : QObject(parent), FLive(live), FSettings(settings), FCompres(Find<QAbstractButton>(window, "sbCompres")) {
-    auto* box = Find<QScrollArea>(window, "sScrollBox1");
+    : QObject(parent), FLive(live), FSettings(settings), FCompres(FindControl<QAbstractButton>(window, "sbCompres", "The compression test")) {
+    auto* box = FindControl<QScrollArea>(window, "sScrollBox1", "The compression test");
     CilFrames = AddCilFrames(*box, 6, [this](Tfr* tile) { frameOnClick(tile); });
     CurrentCil = 1;
     Recolor();
 
-    connect(Find<QAbstractButton>(window, "sbCilOk"), &QAbstractButton::clicked, this, &CompressionTest::sbCilOkClick);
-    connect(Find<QAbstractButton>(window, "sbCilShit"), &QAbstractButton::clicked, this,
+    connect(FindControl<QAbstractButton>(window, "sbCilOk", "The compression test"), &QAbstractButton::clicked, this, &CompressionTest::sbCilOkClick);
+    connect(FindControl<QAbstractButton>(window, "sbCilShit", "The compression test"), &QAbstractButton::clicked, this,
             &CompressionTest::sbCilShitClick);
-    connect(Find<QAbstractButton>(window, "sb_new_compress"), &QAbstractButton::clicked, this,
+    connect(FindControl<QAbstractButton>(window, "sb_new_compress", "The compression test"), &QAbstractButton::clicked, this,
             &CompressionTest::sb_new_compressClick);
     connect(&live.Chart(), &ChartView::BarLeft, this, &CompressionTest::BarLeft);
 

@@ -10,6 +10,7 @@
 #include "live/Playback.h"
 #include "live/SenseComboBox.h"
 #include "live/SensorSelection.h"
+#include "widgets/FindControl.h"
 #include "widgets/SegmentDisplay.h"
 #include "widgets/ZoomScrollBar.h"
 
@@ -20,19 +21,6 @@
 #include <cmath>
 #include <qcustomplot.h>
 #include <stdexcept>
-
-namespace {
-
-template <typename T>
-T* Find(QWidget& window, const char* name) {
-    T* control = window.findChild<T*>(QLatin1String(name));
-    if (!control)
-        throw std::logic_error(std::string("The live view needs the control ") + name + " of type " +
-                               T::staticMetaObject.className() + " in the main window.");
-    return control;
-}
-
-} // namespace
 
 LiveView::LiveView(QWidget& window, DeviceLink& link, ProgramSettings& settings, QObject* parent)
     : QObject(parent), FLink(link), FSettings(settings) {
@@ -90,31 +78,29 @@ LiveView::LiveView(QWidget& window, DeviceLink& link, ProgramSettings& settings,
 LiveView::~LiveView() = default;
 
 void LiveView::FindControls(QWidget& window) {
-    FControls.CurentPres = Find<SegmentDisplay>(window, "CurentPres");
-    FControls.MaxPres = Find<SegmentDisplay>(window, "MaxPres");
-    FControls.SpeedButton6 = Find<QAbstractButton>(window, "SpeedButton6");
-    FControls.SenseList = Find<SenseComboBox>(window, "SenseList");
-    FControls.sb_save_sense = Find<QAbstractButton>(window, "sb_save_sense");
-    FControls.sbPres = Find<QAbstractButton>(window, "sbPres");
-    FControls.sbRazr = Find<QAbstractButton>(window, "sbRazr");
-    FControls.sbCompres = Find<QAbstractButton>(window, "sbCompres");
-    FControls.sb_write_pressure = Find<QAbstractButton>(window, "sb_write_pressure");
-    FControls.sbPusk = Find<QAbstractButton>(window, "sbPusk");
-    FControls.sbCilOk = Find<QAbstractButton>(window, "sbCilOk");
-    FControls.sbCilShit = Find<QAbstractButton>(window, "sbCilShit");
-    FControls.SE_Range = Find<QSpinBox>(window, "SE_Range");
-    FControls.panelCompres = Find<QWidget>(window, "panelCompres");
-    FControls.pIspList = Find<QWidget>(window, "pIspList");
-    FControls.p_graf_pressure_scroll = Find<QWidget>(window, "p_graf_pressure_scroll");
-    FControls.page_control = Find<QWidget>(window, "page_control");
-    FControls.Batture = Find<QWidget>(window, "Batture");
-    FControls.CH = Find<QCustomPlot>(window, "CH");
-    FControls.sb_vert = Find<ZoomScrollBar>(window, "sb_vert");
-    FControls.sb_horiz = Find<ZoomScrollBar>(window, "sb_horiz");
-    FControls.Timer2 = window.findChild<QTimer*>(QStringLiteral("Timer2"));
-    FControls.tim_g = window.findChild<QTimer*>(QStringLiteral("tim_g"));
-    if (!FControls.Timer2 || !FControls.tim_g)
-        throw std::logic_error("The live view needs the main window's timers Timer2 and tim_g.");
+    FControls.CurentPres = FindControl<SegmentDisplay>(window, "CurentPres", "The live view");
+    FControls.MaxPres = FindControl<SegmentDisplay>(window, "MaxPres", "The live view");
+    FControls.SpeedButton6 = FindControl<QAbstractButton>(window, "SpeedButton6", "The live view");
+    FControls.SenseList = FindControl<SenseComboBox>(window, "SenseList", "The live view");
+    FControls.sb_save_sense = FindControl<QAbstractButton>(window, "sb_save_sense", "The live view");
+    FControls.sbPres = FindControl<QAbstractButton>(window, "sbPres", "The live view");
+    FControls.sbRazr = FindControl<QAbstractButton>(window, "sbRazr", "The live view");
+    FControls.sbCompres = FindControl<QAbstractButton>(window, "sbCompres", "The live view");
+    FControls.sb_write_pressure = FindControl<QAbstractButton>(window, "sb_write_pressure", "The live view");
+    FControls.sbPusk = FindControl<QAbstractButton>(window, "sbPusk", "The live view");
+    FControls.sbCilOk = FindControl<QAbstractButton>(window, "sbCilOk", "The live view");
+    FControls.sbCilShit = FindControl<QAbstractButton>(window, "sbCilShit", "The live view");
+    FControls.SE_Range = FindControl<QSpinBox>(window, "SE_Range", "The live view");
+    FControls.panelCompres = FindControl<QWidget>(window, "panelCompres", "The live view");
+    FControls.pIspList = FindControl<QWidget>(window, "pIspList", "The live view");
+    FControls.p_graf_pressure_scroll = FindControl<QWidget>(window, "p_graf_pressure_scroll", "The live view");
+    FControls.page_control = FindControl<QWidget>(window, "page_control", "The live view");
+    FControls.Batture = FindControl<QWidget>(window, "Batture", "The live view");
+    FControls.CH = FindControl<QCustomPlot>(window, "CH", "The live view");
+    FControls.sb_vert = FindControl<ZoomScrollBar>(window, "sb_vert", "The live view");
+    FControls.sb_horiz = FindControl<ZoomScrollBar>(window, "sb_horiz", "The live view");
+    FControls.Timer2 = FindControl<QTimer>(window, "Timer2", "The live view");
+    FControls.tim_g = FindControl<QTimer>(window, "tim_g", "The live view");
 }
 
 void LiveView::FormShow() {

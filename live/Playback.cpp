@@ -5,6 +5,8 @@
 #include "logs/BinLog.h"
 #include "logs/CsvExport.h"
 
+#include "widgets/FindControl.h"
+
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
@@ -15,14 +17,6 @@
 #include <stdexcept>
 
 namespace {
-
-template <typename T>
-T* Find(QObject& window, const char* name) {
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (!found)
-        throw std::logic_error(std::string("The playback needs the control ") + name + " in the main window.");
-    return found;
-}
 
 constexpr int FirstRepeatMs = 500;
 constexpr int RepeatMs = 100;
@@ -44,12 +38,12 @@ uint16_t BinToChart(ChartView& chart, const QString& patch, uint32_t& fTime, uin
 }
 
 PressurePlayback::PressurePlayback(QWidget& window, LiveState& state, ChartView& chart, QObject* parent)
-    : QObject(parent), FState(state), FChart(chart), FPanel(Find<QWidget>(window, "p_graf_pressure_scroll")),
-      FBack(Find<QAbstractButton>(window, "sSpeedButton6")), FForward(Find<QAbstractButton>(window, "sSpeedButton7")),
-      FPrevTimer(Find<QTimer>(window, "t_page_prev")), FNextTimer(Find<QTimer>(window, "t_page_next")) {
-    connect(Find<QAbstractButton>(window, "sSpeedButton9"), &QAbstractButton::clicked, this,
+    : QObject(parent), FState(state), FChart(chart), FPanel(FindControl<QWidget>(window, "p_graf_pressure_scroll", "The playback")),
+      FBack(FindControl<QAbstractButton>(window, "sSpeedButton6", "The playback")), FForward(FindControl<QAbstractButton>(window, "sSpeedButton7", "The playback")),
+      FPrevTimer(FindControl<QTimer>(window, "t_page_prev", "The playback")), FNextTimer(FindControl<QTimer>(window, "t_page_next", "The playback")) {
+    connect(FindControl<QAbstractButton>(window, "sSpeedButton9", "The playback"), &QAbstractButton::clicked, this,
             &PressurePlayback::sSpeedButton9Click);
-    connect(Find<QAbstractButton>(window, "sSpeedButton8"), &QAbstractButton::clicked, this,
+    connect(FindControl<QAbstractButton>(window, "sSpeedButton8", "The playback"), &QAbstractButton::clicked, this,
             &PressurePlayback::sSpeedButton8Click);
     connect(FBack, &QAbstractButton::clicked, this, &PressurePlayback::sSpeedButton6Click);
     connect(FForward, &QAbstractButton::clicked, this, &PressurePlayback::sSpeedButton7Click);

@@ -157,22 +157,27 @@ qint64 OpenBinRead(const QString& name) {
     return r.file.size();
 }
 
-qint64 ReadBinDWord(uint32_t& value) {
+namespace {
+
+// One little-endian value from the read channel; the position after it.
+template <typename T>
+qint64 ReadValue(T& value) {
     ReadChannel& r = Reader();
     std::lock_guard guard(r.lock);
-    char bytes[4];
+    char bytes[sizeof(T)];
     const qint64 position = r.Read(bytes, sizeof bytes);
-    value = qFromLittleEndian<uint32_t>(bytes);
+    value = qFromLittleEndian<T>(bytes);
     return position;
 }
 
+} // namespace
+
+qint64 ReadBinDWord(uint32_t& value) {
+    return ReadValue(value);
+}
+
 qint64 ReadBinWord(uint16_t& value) {
-    ReadChannel& r = Reader();
-    std::lock_guard guard(r.lock);
-    char bytes[2];
-    const qint64 position = r.Read(bytes, sizeof bytes);
-    value = qFromLittleEndian<uint16_t>(bytes);
-    return position;
+    return ReadValue(value);
 }
 
 void SeekBinRead(qint64 position) {
