@@ -26,7 +26,7 @@ const QMap<QString, QStringList>& Rules() {
         {QStringLiteral("compression"),
          {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("device"), QStringLiteral("live"),
           QStringLiteral("logs")}},
-        {QStringLiteral("logs"), {QStringLiteral("core"), QStringLiteral("device")}},
+        {QStringLiteral("logs"), {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("device")}},
         {QStringLiteral("resources"), {}},
         {QStringLiteral("app"),
          {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("device"), QStringLiteral("live"),
