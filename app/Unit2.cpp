@@ -6,6 +6,8 @@
 #include "live/LivePoll.h"
 #include "live/LiveView.h"
 #include "compression/CompressionTest.h"
+#include "logs/LogsView.h"
+#include "logs/PressureRecording.h"
 #include "live/Playback.h"
 #include "live/DisplayFormat.h"
 #include "live/SenseComboBox.h"
@@ -121,6 +123,25 @@ void TForm3::FormCreate(HidAccess& hid) {
     // The subsystems take their share of the window.
     FLive = std::make_unique<LiveView>(*this, *FLink, FSettings);
     FCompression = std::make_unique<CompressionTest>(*this, *FLive, FSettings);
+    FLogs = std::make_unique<LogsView>(*this, *FLink);
+    FLogs->CurveRunning = [this] { return FLive->State.i_pusk_lock; };
+    FLogs->StopLive = [this] {
+        Timer2->stop();
+        FLive->Poll().Grafic_Stop();
+    };
+    FLogs->StartLive = [this] { Timer2->start(); };
+    FLogs->LoadCompression = [this](const QString& folder) { FCompression->LogCompresToChart(folder); };
+    FLogs->LoadPressure = [this](const QString& folder) {
+        ui->sbPres->setChecked(true);
+        FLive->Poll().btPres();
+        FLive->Playback().LogPressureToChart(folder);
+    };
+    FLogs->Notice = [this](const QString& text) { ShowNotice(text); };
+    LiveHooks& hooks = FLive->Poll().Hooks;
+    hooks.PressureRecordOpen = [this] { return FLogs->Recording().Open(); };
+    hooks.PressureSample = [this](uint32_t value, uint32_t timeMs) { FLogs->Recording().Sample(value, timeMs); };
+    hooks.RecordArmed = [this] { return FLogs->Recording().IsArmed(); };
+    hooks.RecordButtonClick = [this] { FLogs->Recording().sb_write_pressureClick(); };
 
     connect(ui->N2, &QAction::triggered, this, &TForm3::N2Click);
     connect(ui->open_bin, &QAction::triggered, this, &TForm3::open_binAccept);
@@ -147,7 +168,7 @@ void TForm3::FormCreate(HidAccess& hid) {
     siLangDispatcher1LanguageChanged(LanguageDispatcher::instance().ActiveLanguage());
 
     // Windows whose subsystems come later stay in place but cannot be opened yet.
-    for (QAction* later : {ui->N5, ui->N3, ui->bt_log_history, ui->ToolButton6})
+    for (QAction* later : {ui->N5, ui->N3, ui->ToolButton6})
         later->setEnabled(false);
 
     OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
@@ -313,6 +334,7 @@ void TForm3::closeEvent(QCloseEvent* event) {
 
 void TForm3::FormClose() {
     FCompression->FormClose();
+    FLogs->FormClose();
     FLive->FormClose();
     QFile::remove(DemoPicturePath());
 }

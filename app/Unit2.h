@@ -20,6 +20,7 @@ class DeviceLink;
 struct InstrumentSnapshot;
 class LiveView;
 class CompressionTest;
+class LogsView;
 
 namespace Ui {
 class TForm3;
@@ -64,6 +65,8 @@ public:
     LiveView& Live() const { return *FLive; }
     // The compression test's share: the cylinder tiles and their curves.
     CompressionTest& Compression() const { return *FCompression; }
+    // The recordings' share: the record button, the instrument's own logs and the history.
+    LogsView& Logs() const { return *FLogs; }
 
     // Program-wide values set at creation.
     uint32_t UpdVersion = 0;
@@ -126,6 +129,7 @@ private:
     std::unique_ptr<DeviceLink> FLink;
     std::unique_ptr<LiveView> FLive;
     std::unique_ptr<CompressionTest> FCompression;
+    std::unique_ptr<LogsView> FLogs;
     QLabel* FStatusPanels[3] = {};
     QLabel* FBattery = nullptr;
     bool FShown = false;

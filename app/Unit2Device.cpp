@@ -2,6 +2,8 @@
 // The main window's answers to the instrument coming and going: status texts, the controls that need
 // the instrument, and the subsystems' own steps in their order.
 #include "app/Unit2.h"
+
+#include "logs/LogsView.h"
 #include "device/DeviceLink.h"
 #include "device/define.h"
 #include "live/ChartView.h"
@@ -72,6 +74,7 @@ void TForm3::DeviceConnected(const InstrumentSnapshot& snapshot) {
 void TForm3::DeviceDisconnected() {
     SetStatusPanelText(0, tr("Устройство не подключено"));
     SetStatusPanelText(1, tr("Версия ПО устройства:"));
+    FLogs->DeviceDisconnected();
     FLive->DeviceDisconnected();
     SetControlGroupsEnabled(false);
 }

@@ -243,7 +243,7 @@ void LivePoll::GraficAdd(const uint8_t* buffer, uint32_t size) {
             if (Hooks.CompressionSample)
                 Hooks.CompressionSample(sample.value, sample.timeMs);
         } else if (recording && Hooks.PressureSample) {
-            Hooks.PressureSample(sample.value);
+            Hooks.PressureSample(sample.value, sample.timeMs);
         }
     }
     FChart.AppendCurve(FKeys, FValues);

@@ -54,3 +54,11 @@ void TFSesion::changeEvent(QEvent* event) {
         ui->retranslateUi(this);
     QDialog::changeEvent(event);
 }
+
+QString ChooseMeasurementName(TFSesion& names, const QString& defaultName,
+                              const std::function<bool(const QString& caption, const QString& text)>& ask,
+                              const QString& caption, const QString& question) {
+    if (ask && ask(caption, question) && names.Execute())
+        return names.i_name;
+    return defaultName;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -35,3 +36,9 @@ protected:
 private:
     std::unique_ptr<Ui::TFSesion> ui;
 };
+
+// The name a new measurement goes into the history under: defaultName, unless the user answers yes to
+// question and then confirms a name that is not empty in names.
+QString ChooseMeasurementName(TFSesion& names, const QString& defaultName,
+                              const std::function<bool(const QString& caption, const QString& text)>& ask,
+                              const QString& caption, const QString& question);

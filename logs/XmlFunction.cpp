@@ -233,3 +233,14 @@ QList<int> HistoryGroupStarts(const QList<HistoryEntry>& entries) {
     }
     return starts;
 }
+
+QString NewMeasurementFolder(const QString& kind) {
+    QDateTime stamp = QDateTime::currentDateTime();
+    for (;;) {
+        const QString relative =
+            QStringLiteral("files/logs/%1/%2").arg(kind, stamp.toString(QStringLiteral("ddMMyyyyhhmmss")));
+        if (!QFileInfo::exists(JoinPath(ProgramFolder(), relative)))
+            return relative;
+        stamp = stamp.addSecs(1);
+    }
+}

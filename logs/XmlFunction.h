@@ -57,6 +57,12 @@ bool ShellDeletePath(const QString& path);
 // ("C:\...\files\logs\compres\...") map onto this program's files/logs/ tree; others stay.
 QString HistoryLocalFolder(const QString& stored);
 
+// The folder for a new measurement of kind ("compres", "pressure") below files/logs/, relative to the
+// program folder: kind + "/" + the time stamp "ddMMyyyyhhmmss" of now. A folder of that name that
+// exists already belongs to another measurement made in the same second; the stamp then moves on by a
+// second until the name is free, so no measurement overwrites another.
+QString NewMeasurementFolder(const QString& kind);
+
 // A stored date: the system's short format, then "dd.MM.yyyy" (what the Windows program writes under a
 // Russian locale), then ISO; empty when none fits.
 std::optional<QDate> HistoryParseDate(const QString& text);

@@ -282,7 +282,7 @@ void SimInstrument::Read(uint8_t sub, const uint8_t* payload) {
         break;
     }
     case GetLogSize:
-        AnswerValue<uint32_t>(qToLittleEndian<uint32_t>(SelectedLog().size() * 2));
+        AnswerValue<uint32_t>(qToLittleEndian<uint32_t>(logSizeAnswer_.value_or(SelectedLog().size() * 2)));
         break;
     case StartLogRead:
         stream_ = LogBytes(SelectedLog());

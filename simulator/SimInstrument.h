@@ -7,6 +7,7 @@
 #include <QList>
 #include <QVector>
 #include <array>
+#include <optional>
 #include <cstddef>
 #include <cstdint>
 
@@ -152,6 +153,9 @@ public:
     int RecordParam() const { return recordParam_; }
     int RecordState();
     void ClearLogs();
+    // A faulty instrument: GetLogSize answers this many bytes whatever the log holds (the stream itself
+    // stays as it is); nullopt answers the truth again.
+    void SetLogSizeAnswer(std::optional<uint32_t> bytes) { logSizeAnswer_ = bytes; }
 
     void SetFlashState(bool usable) { flashUsable_ = usable; }
     void SetFlashType(uint8_t type) { flashType_ = type; }
@@ -211,6 +215,7 @@ private:
 
     int logMode_ = 1;
     uint32_t logTimeMs_ = 10000;
+    std::optional<uint32_t> logSizeAnswer_;
     uint16_t startRange_ = 5;
     int cilIndex_ = 0;
     int recordParam_ = 0;

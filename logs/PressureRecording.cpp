@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "logs/PressureRecording.h"
+
+#include "core/ProgramFolder.h"
+#include "logs/FSesionSave.h"
+#include "logs/LogHistory.h"
+#include "logs/WriteBinLog.h"
+#include "widgets/SvgIcon.h"
+
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QDir>
+
+PressureRecording::PressureRecording(QAbstractButton& button, TFLogHistory& history, TFSesion& names,
+                                     QObject* parent)
+    : QObject(parent), FButton(button), FHistory(history), FNames(names) {
+    SetImage(Idle);
+}
+
+void PressureRecording::SetImage(int image) {
+    FImage = image;
+    const char* icon = image == Recording ? "record" : image == Armed ? "record_armed" : "record_idle";
+    FButton.setIcon(SvgIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
+}
+
+void PressureRecording::sb_write_pressureClick() {
+    const bool running = CurveRunning && CurveRunning();
+    if (FTag == 0) {
+        if (running)
+            Start();
+        else
+            SetImage(Armed); // the live poll starts it with the curve
+        return;
+    }
+    if (running)
+        Finish(true);
+}
+
+void PressureRecording::Start() {
+    const QString relative = NewMeasurementFolder(QStringLiteral("pressure"));
+    const QString folder = MakeProgramFolder(relative);
+    if (folder.isEmpty()) {
+        SetImage(Idle);
+        if (Notice)
+            Notice(tr("Не удалось создать папку для записи: %1")
+                       .arg(QDir::toNativeSeparators(JoinPath(ProgramFolder(), relative))));
+        return;
+    }
+    i_pressure_patch = QDir::cleanPath(folder);
+    try {
+        CreateBinLog(JoinPath(i_pressure_patch, QStringLiteral("Pressure.pres")));
+    } catch (const BinLogError& error) {
+        if (Notice)
+            Notice(QString::fromUtf8(error.what()));
+        return;
+    }
+    RecordedTime = 0;
+    LastSampleTime = -1;
+    RecordedMax = 0;
+    FTag = 1;
+    SetImage(Recording);
+}
+
+void PressureRecording::Sample(uint32_t value, uint32_t timeMs) {
+    if (FTag != 1 || int64_t(timeMs) == LastSampleTime)
+        return;
+    const uint16_t word = uint16_t(value);
+    try {
+        WriteBinWord(word);
+    } catch (const BinLogError& error) {
+        // The disk refuses more: the recording ends with what it has, and is not listed.
+        FTag = 0;
+        SetImage(Idle);
+        try {
+            CloseBinWrite();
+        } catch (const BinLogError&) {
+        }
+        if (Notice)
+            Notice(QString::fromUtf8(error.what()));
+        return;
+    }
+    RecordedMax = std::max(RecordedMax, word);
+    if (LastSampleTime == -1)
+        LastSampleTime = timeMs;
+    RecordedTime += uint32_t(int64_t(timeMs) - LastSampleTime);
+    LastSampleTime = timeMs;
+}
+
+bool PressureRecording::CloseNow() {
+    if (FTag != 1)
+        return false;
+    Finish(false);
+    return true;
+}
+
+void PressureRecording::Finish(bool ask) {
+    FTag = 0;
+    try {
+        WriteBinHeader(RecordedTime, RecordedMax);
+        CloseBinWrite();
+    } catch (const BinLogError& error) {
+        SetImage(Idle);
+        if (Notice)
+            Notice(QString::fromUtf8(error.what()));
+        return;
+    }
+    QString name = tr("Изм. давления ") + QString::number(FHistory.GetID(ht_Presure) + 1);
+    if (ask)
+        name = ChooseMeasurementName(FNames, name, Ask, tr("Сообщение"), tr("Изменить имя измерения?"));
+    FHistory.Add_Items(i_pressure_patch, ht_Presure, name, RecordedMax, 0);
+    SetImage(Idle);
+    if (!ask && Notice)
+        Notice(tr("Запись давления закрыта и внесена в историю как «%1».").arg(name));
+}
