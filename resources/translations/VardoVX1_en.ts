@@ -85,10 +85,63 @@
     </message>
 </context>
 <context>
+    <name>LogCopyWindow</name>
+    <message>
+        <source>Не удалось создать папку: %1</source>
+        <translation>Could not create the folder: %1</translation>
+    </message>
+    <message>
+        <source>Сообщение</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Изменить имя измерения?</source>
+        <translation>Change dimension name?</translation>
+    </message>
+</context>
+<context>
+    <name>LogsView</name>
+    <message>
+        <source>Сообщение</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Прибор не ответил, какой лог он записал.</source>
+        <translation>The instrument did not say which log it recorded.</translation>
+    </message>
+    <message>
+        <source>Не найдено ни одного измерения!</source>
+        <translation>No measurements found!</translation>
+    </message>
+</context>
+<context>
     <name>PressurePlayback</name>
     <message>
         <source>Не удалось записать %1: %2</source>
         <translation>Cannot write %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>PressureRecording</name>
+    <message>
+        <source>Не удалось создать папку для записи: %1</source>
+        <translation>Could not create the folder for the recording: %1</translation>
+    </message>
+    <message>
+        <source>Изм. давления </source>
+        <translation>Change pressure </translation>
+    </message>
+    <message>
+        <source>Сообщение</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Изменить имя измерения?</source>
+        <translation>Change dimension name?</translation>
+    </message>
+    <message>
+        <source>Запись давления закрыта и внесена в историю как «%1».</source>
+        <translation>The pressure recording was closed and entered in the history as "%1".</translation>
     </message>
 </context>
 <context>
@@ -256,6 +309,226 @@
     <message>
         <source>Настройка уровня старта записи</source>
         <translation>Setting the recording start level</translation>
+    </message>
+</context>
+<context>
+    <name>TFComprLog</name>
+    <message>
+        <source>Чтение лога компрессии</source>
+        <translation>Reading the compression log</translation>
+    </message>
+    <message>
+        <source>Цилиндр 1</source>
+        <translation>Cylinder 1</translation>
+    </message>
+    <message>
+        <source>Цилиндр 2</source>
+        <translation>Cylinder 2</translation>
+    </message>
+    <message>
+        <source>Цилиндр 3</source>
+        <translation>Cylinder 3</translation>
+    </message>
+    <message>
+        <source>Цилиндр 4</source>
+        <translation>Cylinder 4</translation>
+    </message>
+    <message>
+        <source>Цилиндр 5</source>
+        <translation>Cylinder 5</translation>
+    </message>
+    <message>
+        <source>Цилиндр 6</source>
+        <translation>Cylinder 6</translation>
+    </message>
+    <message>
+        <source>Изм. компрессии </source>
+        <translation>Change compression </translation>
+    </message>
+    <message>
+        <source>Цилиндр %1: %2</source>
+        <translation>Cylinder %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TFLogHistory</name>
+    <message>
+        <source>История</source>
+        <translation>Story</translation>
+    </message>
+    <message>
+        <source>&amp;Управление</source>
+        <translation>&amp;Control</translation>
+    </message>
+    <message>
+        <source>Компрессия</source>
+        <translation>Compression</translation>
+    </message>
+    <message>
+        <source>Давление</source>
+        <translation>Pressure</translation>
+    </message>
+    <message>
+        <source>Измерения компрессии</source>
+        <translation>Compression measurements</translation>
+    </message>
+    <message>
+        <source>Время создания</source>
+        <translation>Time of creation</translation>
+    </message>
+    <message>
+        <source>Max №1</source>
+        <translation>Max №1</translation>
+    </message>
+    <message>
+        <source>Max №2</source>
+        <translation>Max №2</translation>
+    </message>
+    <message>
+        <source>Max №3</source>
+        <translation>Max №3</translation>
+    </message>
+    <message>
+        <source>Max №4</source>
+        <translation>Max №4</translation>
+    </message>
+    <message>
+        <source>Max №5</source>
+        <translation>Max №5</translation>
+    </message>
+    <message>
+        <source>Max №6</source>
+        <translation>Max №6</translation>
+    </message>
+    <message>
+        <source>Измерения давления</source>
+        <translation>Pressure measurements</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>&amp;Отметить все</source>
+        <translation>&amp;Select all</translation>
+    </message>
+    <message>
+        <source>Отметить все поля списка</source>
+        <translation>Check all list boxes</translation>
+    </message>
+    <message>
+        <source>Снять все</source>
+        <translation>Remove everything</translation>
+    </message>
+    <message>
+        <source>Удалить отмеченное</source>
+        <translation>Delete marked</translation>
+    </message>
+    <message>
+        <source>Удалить отмеченное поля</source>
+        <translation>Remove checked fields</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Открыть выделенное</source>
+        <translation>Open selection</translation>
+    </message>
+    <message>
+        <source>Сообщение</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Удалить с диска?</source>
+        <translation>Delete from disk?</translation>
+    </message>
+    <message>
+        <source>Удаляются только папки внутри %1. Записи убраны из истории, а эти папки остались на диске:
+%2</source>
+        <translation>Only folders inside %1 are deleted. The entries were removed from the history; these folders stay on disk:
+%2</translation>
+    </message>
+    <message>
+        <source>Не удалось удалить с диска:
+%1</source>
+        <translation>Could not delete from disk:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>TFLogSettings</name>
+    <message>
+        <source>Настройка и управление записи</source>
+        <translation>Setting up and managing recording</translation>
+    </message>
+    <message>
+        <source>Уровень старта, бар</source>
+        <translation>Start level, bar</translation>
+    </message>
+    <message>
+        <source>Запись компрессии</source>
+        <translation>Record compression</translation>
+    </message>
+    <message>
+        <source>Запись давления</source>
+        <translation>Record pressure</translation>
+    </message>
+    <message>
+        <source>Запись</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>Компрессия</source>
+        <translation>Compression</translation>
+    </message>
+    <message>
+        <source>Номер цилиндра</source>
+        <translation>Cylinder number</translation>
+    </message>
+    <message>
+        <source>Время записи, с</source>
+        <translation>Recording time, s</translation>
+    </message>
+    <message>
+        <source>Новое измерение</source>
+        <translation>New dimension</translation>
+    </message>
+    <message>
+        <source>Сообщение</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать настройки записи из прибора.</source>
+        <translation>The recording settings could not be read from the instrument.</translation>
+    </message>
+    <message>
+        <source>При изменении режима, предыдущие результаты текущего измерения будут потеряны. Изменить режим?</source>
+        <translation>When changing the mode, the previous results of the current measurement will be lost. Change mode?</translation>
+    </message>
+    <message>
+        <source>Прибор не ответил, время записи не изменено.</source>
+        <translation>The instrument did not answer; the recording time was not changed.</translation>
+    </message>
+    <message>
+        <source>При изменении времени, предыдущие результаты текущего измерения будут потеряны. Изменить время?</source>
+        <translation>When changing the time, the previous results of the current measurement will be lost. Change time?</translation>
+    </message>
+    <message>
+        <source>Предыдущие результаты текущего измерения будут потеряны. Продолжить?</source>
+        <translation>Previous results from the current measurement will be lost. Continue?</translation>
+    </message>
+</context>
+<context>
+    <name>TFPressureLog</name>
+    <message>
+        <source>Чтение лога давления</source>
+        <translation>Reading the pressure log</translation>
+    </message>
+    <message>
+        <source>Изм. давления </source>
+        <translation>Change pressure </translation>
     </message>
 </context>
 <context>
@@ -637,6 +910,25 @@
     <message>
         <source>На графике нет кривой из файла.</source>
         <translation>The chart shows no curve from a file.</translation>
+    </message>
+    <message>
+        <source>Название автомобиля</source>
+        <translation>Car name</translation>
+    </message>
+</context>
+<context>
+    <name>TLogRead</name>
+    <message>
+        <source>Прибор не ответил на запрос о записи.</source>
+        <translation>The instrument did not answer a question about its log.</translation>
+    </message>
+    <message>
+        <source>Прибор перестал отвечать во время чтения: получено %1 из %2 байт, они сохранены в файле %3.</source>
+        <translation>The instrument stopped answering during the reading: %1 of %2 bytes were received and are saved in the file %3.</translation>
+    </message>
+    <message>
+        <source>Ошибка записи файла: %1</source>
+        <translation>Error writing the file: %1</translation>
     </message>
 </context>
 <context>
