@@ -27,10 +27,11 @@ const QMap<QString, QStringList>& Rules() {
          {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("device"), QStringLiteral("live"),
           QStringLiteral("logs")}},
         {QStringLiteral("logs"), {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("device")}},
+        {QStringLiteral("reports"), {QStringLiteral("core"), QStringLiteral("widgets")}},
         {QStringLiteral("resources"), {}},
         {QStringLiteral("app"),
          {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("device"), QStringLiteral("live"),
-          QStringLiteral("compression"), QStringLiteral("logs"), QStringLiteral("simulator"),
+          QStringLiteral("compression"), QStringLiteral("logs"), QStringLiteral("reports"), QStringLiteral("simulator"),
           QStringLiteral("simulator/window"), QStringLiteral("resources")}},
     };
     return rules;
