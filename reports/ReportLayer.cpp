@@ -1,0 +1,405 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "reports/ReportLayer.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPixmap>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double MmPerInch = 25.4;
+// Pictures without a size of their own are laid out as on a screen of 96 pixels per inch.
+constexpr double PictureDpi = 96.0;
+// Text keeps this distance from the left and right edges of its box.
+constexpr double TextGapMm = 0.5;
+
+// A PDF text string: UTF-16BE with its byte-order mark, as hex, so any script survives.
+QByteArray PdfTextString(const QString& text) {
+    QByteArray bytes("\xFE\xFF", 2);
+    for (const QChar c : text) {
+        bytes += char(c.unicode() >> 8);
+        bytes += char(c.unicode() & 0xFF);
+    }
+    return '<' + bytes.toHex().toUpper() + '>';
+}
+
+// Qt's PDF writer has no author: the author goes into the document information as an incremental
+// update appended to the finished file (a new revision of the information object, its own cross
+// reference section and a trailer pointing back to the first), which every reader applies. A file of a
+// shape this does not expect is returned unchanged.
+QByteArray WithAuthor(const QByteArray& pdf, const QString& author) {
+    const qsizetype trailerAt = pdf.lastIndexOf("trailer");
+    const qsizetype startxrefAt = pdf.lastIndexOf("startxref");
+    if (trailerAt < 0 || startxrefAt < trailerAt)
+        return pdf;
+    QByteArray trailer = pdf.mid(trailerAt + 7, startxrefAt - trailerAt - 7).trimmed();
+    const auto lastXref = QRegularExpression(QStringLiteral("^startxref\\s+(\\d+)"))
+                              .match(QString::fromLatin1(pdf.mid(startxrefAt)));
+    const auto size =
+        QRegularExpression(QStringLiteral("/Size\\s+(\\d+)")).match(QString::fromLatin1(trailer));
+    if (!trailer.startsWith("<<") || !trailer.endsWith(">>") || !lastXref.hasMatch() || !size.hasMatch())
+        return pdf;
+
+    QByteArray dictionary = "<<\n>>";
+    int number = size.captured(1).toInt();
+    int generation = 0;
+    const auto info = QRegularExpression(QStringLiteral("/Info\\s+(\\d+)\\s+(\\d+)\\s+R"))
+                          .match(QString::fromLatin1(trailer));
+    if (info.hasMatch()) {
+        number = info.captured(1).toInt();
+        generation = info.captured(2).toInt();
+        const QByteArray header = QByteArray::number(number) + ' ' + QByteArray::number(generation) + " obj";
+        qsizetype at = pdf.indexOf('\n' + header);
+        if (at < 0)
+            return pdf;
+        at += header.size() + 1;
+        const qsizetype end = pdf.indexOf("endobj", at);
+        if (end < 0)
+            return pdf;
+        dictionary = pdf.mid(at, end - at).trimmed();
+        if (!dictionary.startsWith("<<") || !dictionary.endsWith(">>"))
+            return pdf;
+    } else {
+        trailer.chop(2);
+        trailer += "/Info " + QByteArray::number(number) + " 0 R\n>>";
+        trailer.replace("/Size " + size.captured(1).toLatin1(), "/Size " + QByteArray::number(number + 1));
+    }
+    dictionary.chop(2);
+    dictionary += "/Author " + PdfTextString(author) + "\n>>";
+    trailer.chop(2);
+    trailer += "/Prev " + lastXref.captured(1).toLatin1() + "\n>>";
+
+    QByteArray out = pdf;
+    if (!out.endsWith('\n'))
+        out += '\n';
+    const qsizetype objectAt = out.size();
+    out += QByteArray::number(number) + ' ' + QByteArray::number(generation) + " obj\n" + dictionary +
+           "\nendobj\n";
+    const qsizetype xrefAt = out.size();
+    out += "xref\n" + QByteArray::number(number) + " 1\n";
+    out += QByteArray::number(objectAt).rightJustified(10, '0') + ' ' +
+           QByteArray::number(generation).rightJustified(5, '0') + " n\r\n";
+    out += "trailer\n" + trailer + "\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
+    return out;
+}
+
+} // namespace
+
+QFont ReportFont::Resolve() const {
+    QFont font;
+    font.setFamilies(families);
+    font.setPointSizeF(points);
+    font.setWeight(weight);
+    return font;
+}
+
+ReportFont ReportFont::Bold() const {
+    ReportFont bold = *this;
+    bold.weight = QFont::Bold;
+    return bold;
+}
+
+ReportElement ReportElement::TextBox(const QRectF& rect, const QString& content, const ReportFont& font,
+                                     Qt::Alignment align, unsigned frame) {
+    ReportElement e;
+    e.kind = Text;
+    e.rect = rect;
+    e.content = content;
+    e.font = font;
+    e.align = align;
+    e.frame = frame;
+    return e;
+}
+
+ReportElement ReportElement::HorizontalRule(double left, double y, double right) {
+    ReportElement e;
+    e.kind = Rule;
+    e.rect = QRectF(left, y, right - left, 0);
+    return e;
+}
+
+ReportElement ReportElement::PictureBox(const QRectF& rect, const QString& content, PictureFit fit) {
+    ReportElement e;
+    e.kind = Picture;
+    e.rect = rect;
+    e.content = content;
+    e.fit = fit;
+    return e;
+}
+
+ReportElement ReportElement::Frame(const QRectF& rect) {
+    ReportElement e;
+    e.kind = Box;
+    e.rect = rect;
+    return e;
+}
+
+struct ReportPage::Context {
+    QDateTime printed;
+    int page = 1;
+    int row = 1;
+    double pxPerMmX = 1;
+    double pxPerMmY = 1;
+    QHash<QString, QImage> pictures; // each file read once per drawing, drawn (and embedded) once
+
+    QRectF ToDevice(const QRectF& mm) const {
+        return QRectF(mm.x() * pxPerMmX, mm.y() * pxPerMmY, mm.width() * pxPerMmX, mm.height() * pxPerMmY);
+    }
+    QImage Picture(const QString& path) {
+        if (path.isEmpty())
+            return {};
+        auto found = pictures.constFind(path);
+        if (found == pictures.constEnd())
+            found = pictures.insert(path, QImage(path)); // a missing or unreadable file gives a null image
+        return *found;
+    }
+};
+
+void ReportPage::AddProvider(const QString& dataSet, ReportProvider provider) {
+    FProviders.append({dataSet, std::move(provider)});
+}
+
+QVariant ReportPage::Value(const QString& field) const {
+    QVariant value;
+    const qsizetype dot = field.indexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        const QString set = field.left(dot);
+        for (const auto& [name, provider] : FProviders) {
+            if (name == set && provider)
+                provider(field.mid(dot + 1), value);
+        }
+        return value;
+    }
+    for (const auto& [name, provider] : FProviders) {
+        if (!provider)
+            continue;
+        provider(field, value);
+        if (value.isValid())
+            break;
+    }
+    return value;
+}
+
+QVariant ReportPage::Lookup(const QString& field, const Context& context) const {
+    if (field == QLatin1String("Date"))
+        return QLocale::system().toString(context.printed.date(), QLocale::ShortFormat);
+    if (field == QLatin1String("Time"))
+        return context.printed.time().toString(QStringLiteral("hh:mm:ss"));
+    if (field == QLatin1String("Page"))
+        return context.page;
+    if (field == QLatin1String("Line"))
+        return context.row;
+    return Value(field);
+}
+
+QString ReportPage::Expand(const QString& text, const Context& context) const {
+    QString out;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        const qsizetype open = text.indexOf(QLatin1Char('['), from);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char(']'), open + 1);
+        if (close < 0) {
+            out += QStringView(text).mid(from);
+            break;
+        }
+        out += QStringView(text).mid(from, open - from);
+        out += Lookup(text.mid(open + 1, close - open - 1).trimmed(), context).toString();
+        from = close + 1;
+    }
+    return out;
+}
+
+void ReportPage::DrawElement(QPainter& painter, const ReportElement& element, const QRectF& box,
+                             Context& context) const {
+    QPen line(element.lineColor, element.lineWidth * context.pxPerMmX);
+    line.setCapStyle(Qt::FlatCap);
+    switch (element.kind) {
+    case ReportElement::Rule:
+        painter.setPen(line);
+        painter.drawLine(box.topLeft(), box.topRight());
+        return;
+    case ReportElement::Box:
+        painter.setPen(line);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(box);
+        return;
+    case ReportElement::Text: {
+        const QString text = Expand(element.content, context);
+        if (!text.isEmpty()) {
+            painter.save();
+            painter.setClipRect(box);
+            QFont font = element.font.Resolve();
+            painter.setFont(font);
+            painter.setPen(element.font.color);
+            const double gap = TextGapMm * context.pxPerMmX;
+            if (!element.wordWrap) {
+                // A single line keeps all its text: a face wider than the one the layout was made for
+                // would otherwise cut off the end of a date or a name.
+                const double width = QFontMetricsF(font, painter.device()).horizontalAdvance(text);
+                const double room = box.width() - 2 * gap;
+                if (width > room && room > 0) {
+                    font.setPointSizeF(element.font.points * std::max(0.5, 0.98 * room / width));
+                    painter.setFont(font);
+                }
+            }
+            const int flags = int(element.align) | (element.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+            painter.drawText(box.adjusted(gap, 0, -gap, 0), flags, text);
+            painter.restore();
+        }
+        painter.setPen(line);
+        if (element.frame & FrameLeft)
+            painter.drawLine(box.topLeft(), box.bottomLeft());
+        if (element.frame & FrameTop)
+            painter.drawLine(box.topLeft(), box.topRight());
+        if (element.frame & FrameRight)
+            painter.drawLine(box.topRight(), box.bottomRight());
+        if (element.frame & FrameBottom)
+            painter.drawLine(box.bottomLeft(), box.bottomRight());
+        return;
+    }
+    case ReportElement::Picture: {
+        // "[field]" alone may hand over a picture itself; anything else names a file.
+        QImage image;
+        static const QRegularExpression single(QStringLiteral("^\\[([^\\[\\]]+)\\]$"));
+        const auto field = single.match(element.content);
+        const QVariant value = field.hasMatch() ? Lookup(field.captured(1).trimmed(), context)
+                                                : QVariant(Expand(element.content, context));
+        if (value.metaType() == QMetaType::fromType<QImage>())
+            image = value.value<QImage>();
+        else if (value.metaType() == QMetaType::fromType<QPixmap>())
+            image = value.value<QPixmap>().toImage();
+        else
+            image = context.Picture(value.toString());
+        if (image.isNull() || box.isEmpty())
+            return;
+        QSizeF size = box.size();
+        if (element.fit == ReportElement::Natural) {
+            size = QSizeF(image.width() * context.pxPerMmX * MmPerInch / PictureDpi,
+                          image.height() * context.pxPerMmY * MmPerInch / PictureDpi);
+            if (size.width() > box.width() || size.height() > box.height())
+                size.scale(box.size(), Qt::KeepAspectRatio);
+        } else if (element.fit == ReportElement::Fit) {
+            size = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatio);
+        }
+        QRectF target(QPointF(), size);
+        target.moveCenter(box.center());
+        painter.drawImage(target, image);
+        return;
+    }
+    }
+}
+
+void ReportPage::DrawBand(QPainter& painter, const ReportBand& band, double top, Context& context) const {
+    for (const ReportElement& element : band.elements) {
+        const QRectF mm = element.rect.translated(margins.left(), top);
+        DrawElement(painter, element, context.ToDevice(mm), context);
+    }
+}
+
+bool ReportPage::Render(QPagedPaintDevice& device) const {
+    QPageLayout layout(paper, orientation, QMarginsF(), QPageLayout::Millimeter);
+    layout.setMode(QPageLayout::FullPageMode);
+    device.setPageLayout(layout);
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
+
+    Context context;
+    context.printed = clock ? clock() : QDateTime::currentDateTime();
+    context.pxPerMmX = device.logicalDpiX() / MmPerInch;
+    context.pxPerMmY = device.logicalDpiY() / MmPerInch;
+
+    const double paperHeight = layout.fullRect(QPageLayout::Millimeter).height();
+    const ReportBand* footer = nullptr;
+    for (const ReportBand& band : bands) {
+        if (band.kind == ReportBand::PageFooter && !footer)
+            footer = &band;
+    }
+    const double footerTop = paperHeight - margins.bottom() - (footer ? footer->height : 0);
+    const auto finishPage = [&] {
+        if (footer)
+            DrawBand(painter, *footer, footerTop, context);
+    };
+
+    double y = margins.top();
+    for (const ReportBand& band : bands) {
+        if (band.kind == ReportBand::Title) {
+            DrawBand(painter, band, y, context);
+            y += band.height;
+        }
+    }
+    constexpr double Tolerance = 1e-6;
+    for (const ReportBand& band : bands) {
+        if (band.kind != ReportBand::Master)
+            continue;
+        for (int row = 0; row < band.rows; ++row) {
+            context.row = row + 1;
+            // A band taller than a whole page is drawn anyway rather than starting pages forever.
+            if (y + band.height > footerTop + Tolerance && y > margins.top() + Tolerance) {
+                finishPage();
+                if (!device.newPage()) {
+                    painter.end();
+                    return false;
+                }
+                ++context.page;
+                y = margins.top();
+            }
+            DrawBand(painter, band, y, context);
+            y += band.height;
+        }
+    }
+    finishPage();
+    return painter.end();
+}
+
+bool ReportPage::Print(QPrinter& printer) const {
+    printer.setFullPage(true);
+    return Render(printer);
+}
+
+QByteArray ReportPage::Pdf(QString* error) const {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(PdfResolution);
+        writer.setTitle(title);
+        if (!Render(writer)) {
+            if (error)
+                *error = QCoreApplication::translate("ReportPage", "Не удалось построить PDF");
+            return {};
+        }
+    }
+    return author.isEmpty() ? buffer.data() : WithAuthor(buffer.data(), author);
+}
+
+bool ReportPage::ExportPdf(const QString& path, QString* error) const {
+    const QByteArray pdf = Pdf(error);
+    if (pdf.isEmpty())
+        return false;
+    QSaveFile file(path);
+    // The explicit flush: a write that fails only when the buffer goes to disk inside commit() would
+    // otherwise not stop the rename, and a cut-off file would replace the old one.
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.flush() ||
+        !file.commit()) {
+        if (error)
+            *error = QCoreApplication::translate("ReportPage", "Не удалось записать %1: %2")
+                         .arg(path, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}

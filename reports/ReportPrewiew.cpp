@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "reports/ReportPrewiew.h"
+
+#include "ui_ReportPrewiew.h"
+
+#include <QAction>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+
+namespace {
+constexpr double ZoomStep = 1.1;
+}
+
+TFReportPrew::TFReportPrew(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFReportPrew>()) {
+    ui->setupUi(this);
+    frxPreview = ui->frxPreview;
+    setWindowState(windowState() | Qt::WindowMaximized);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    ui->ToolButton1->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
+    ui->ToolButton3->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in")));
+    ui->ToolButton4->setIcon(QIcon::fromTheme(QStringLiteral("zoom-out")));
+    ui->ButtPdfExport->setIcon(QIcon::fromTheme(QStringLiteral("application-pdf")));
+    for (QAction* item : ui->sToolBar1->actions()) {
+        if (ui->sToolBar1->widgetForAction(item) == ui->ButtPdfExport)
+            FPdfButtonShown = item;
+    }
+    Q_ASSERT(FPdfButtonShown);
+    FPdfButtonShown->setVisible(false);
+    frxPreview->setZoomMode(QPrintPreviewWidget::FitInView);
+
+    connect(frxPreview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
+        if (Render)
+            Render(*printer);
+    });
+    connect(ui->ToolButton1, &QToolButton::clicked, this, &TFReportPrew::ToolButton1Click);
+    connect(ui->ToolButton3, &QToolButton::clicked, this, &TFReportPrew::ToolButton3Click);
+    connect(ui->ToolButton4, &QToolButton::clicked, this, &TFReportPrew::ToolButton4Click);
+    connect(ui->ButtPdfExport, &QToolButton::clicked, this, &TFReportPrew::ButtPdfExportClick);
+
+    ChoosePrinter = [this](QPrinter& printer) {
+        QPrintDialog dialog(&printer, this);
+        return dialog.exec() == QDialog::Accepted;
+    };
+}
+
+TFReportPrew::~TFReportPrew() = default;
+
+void TFReportPrew::BindPdfAction(QAction* action) {
+    FPdfAction = action;
+    FPdfButtonShown->setVisible(action != nullptr);
+}
+
+double TFReportPrew::Zoom() const {
+    return frxPreview->zoomFactor();
+}
+
+void TFReportPrew::setVisible(bool visible) {
+    // The page is drawn before the preview shows itself, which then does not draw it a second time.
+    if (visible && !isVisible())
+        FormShow();
+    QDialog::setVisible(visible);
+}
+
+void TFReportPrew::FormShow() {
+    // The PDF button belongs to the report that bound an action; another report shown here has none.
+    FPdfButtonShown->setVisible(FPdfAction != nullptr);
+    // The window is made once and shows a freshly prepared report each time.
+    frxPreview->updatePreview();
+}
+
+void TFReportPrew::ToolButton1Click() {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!ChoosePrinter || !ChoosePrinter(printer))
+        return;
+    if (Render)
+        Render(printer);
+    if (FOnPrint)
+        FOnPrint();
+}
+
+void TFReportPrew::ToolButton3Click() {
+    frxPreview->setZoomFactor(frxPreview->zoomFactor() * ZoomStep);
+}
+
+void TFReportPrew::ToolButton4Click() {
+    frxPreview->setZoomFactor(frxPreview->zoomFactor() / ZoomStep);
+}
+
+void TFReportPrew::ButtPdfExportClick() {
+    if (FPdfAction)
+        FPdfAction->trigger();
+}
+
+void TFReportPrew::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        ui->retranslateUi(this);
+    QDialog::changeEvent(event);
+}

@@ -1,0 +1,333 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The compression report: its named values, the PDF read back with poppler's tools (one A4 page, the
+// author, the texts, each picture in its cell, the placeholder for cylinders not measured), the captions
+// following the language, and a PDF replaced only whole.
+#include "reports/CompressionReport.h"
+
+#include "tests/reports/PdfTools.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int Dpi = 50;
+const QColor Placeholder(220, 30, 30);
+const QColor LogoColour(30, 170, 60);
+const QColor White(255, 255, 255);
+const std::array<QColor, 6> CylinderColours{QColor(20, 60, 220),  QColor(230, 200, 20), QColor(150, 40, 190),
+                                            QColor(20, 190, 200), QColor(240, 130, 20), QColor(110, 80, 40)};
+
+// Where the layout puts cylinder k's picture and the logo on the page, millimetres.
+QRectF CylinderCell(int k) {
+    constexpr double Column[2] = {1, 98};
+    constexpr double Row[3] = {18, 81, 144.5};
+    return QRectF(10 + Column[k % 2], 10 + 34 + Row[k / 2], 91, 51);
+}
+const QRectF LogoBox(10, 10 + 9, 32, 25);
+
+bool SaveSolid(const QString& path, int width, int height, const QColor& colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image.save(path);
+}
+
+CompressionReportInput Input(const QString& folder) {
+    CompressionReportInput in;
+    in.workshop = {QStringLiteral("Автосервис Гараж"), QStringLiteral("ул. Лесная, 5"),
+                   QStringLiteral("garage@example.org"), QStringLiteral("+7 900 123-45-67")};
+    in.executor = {QStringLiteral("Иванов"), QStringLiteral("Пётр"), QStringLiteral("Сергеевич")};
+    in.logoPath = QDir(folder).filePath(QStringLiteral("logo.png"));
+    in.autoName = QStringLiteral("Lada Vesta");
+    in.comment = QStringLiteral("Не исправен:  цилиндр 2, цилиндр 5, ") +
+                 QStringLiteral("проверка повторена. ").repeated(8) + QStringLiteral("Конец заключения");
+    in.maxima = {12, 14, 9, 0, 7, 11};
+    in.finished = {true, false, true, false, false, true};
+    for (int k = 0; k < 6; ++k)
+        in.pictures[k] = QDir(folder).filePath(QStringLiteral("Report/Report_pressure_%1.bmp").arg(k + 1));
+    in.placeholderPath = QDir(folder).filePath(QStringLiteral("demimg.jpg"));
+    return in;
+}
+
+// The pictures the report reads: the logo, a picture of each cylinder's own colour, the placeholder.
+bool WritePictures(const CompressionReportInput& in) {
+    bool ok = QDir().mkpath(QFileInfo(in.pictures[0]).path()) && SaveSolid(in.logoPath, 60, 40, LogoColour) &&
+              SaveSolid(in.placeholderPath, 1280, 720, Placeholder);
+    for (int k = 0; k < 6; ++k)
+        ok = ok && SaveSolid(in.pictures[k], 640, 360, CylinderColours[k]);
+    return ok;
+}
+
+// English for the report's texts, as the translation file carries them.
+class English : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        static const QHash<QString, QString> table{
+            {QStringLiteral("Компрессия = "), QStringLiteral("Compression =")},
+            {QStringLiteral(" бар"), QStringLiteral("  bar")},
+            {QStringLiteral("Цилиндр"), QStringLiteral("Cylinder")},
+            {QStringLiteral("Исполнитель"), QStringLiteral("Executor")},
+            {QStringLiteral("Заключение"), QStringLiteral("Conclusion")},
+            {QStringLiteral("Автомобиль"), QStringLiteral("Automobile")},
+        };
+        if (qstrcmp(context, "CompressionReport") != 0)
+            return {};
+        return table.value(QString::fromUtf8(source));
+    }
+};
+
+} // namespace
+
+class TestCompressionReport : public QObject {
+    Q_OBJECT
+private slots:
+    void values_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("caption"); // asked of the captions rather than the record
+        QTest::addColumn<QVariant>("expected");
+        const QVariant untouched = QStringLiteral("untouched");
+        const CompressionReportInput in = Input(QStringLiteral("/work"));
+        QTest::newRow("family name") << "Ispolnitel_FirstName" << false << QVariant(in.executor.FirstName);
+        QTest::newRow("given name") << "Ispolnitel_Name" << false << QVariant(in.executor.Name);
+        QTest::newRow("patronymic") << "Ispolnitel_Otchestvo" << false << QVariant(in.executor.Patronymic);
+        QTest::newRow("company") << "Compani_Name" << false << QVariant(in.workshop.Name);
+        QTest::newRow("phone") << "Compani_Phon" << false << QVariant(in.workshop.Phone);
+        QTest::newRow("address") << "Compani_Adres" << false << QVariant(in.workshop.Address);
+        QTest::newRow("mail") << "Compani_Mail" << false << QVariant(in.workshop.Email);
+        QTest::newRow("logo") << "Compani_Logo" << false << QVariant(in.logoPath);
+        QTest::newRow("car") << "Auto_Name" << false << QVariant(in.autoName);
+        QTest::newRow("comment") << "Comment" << false << QVariant(in.comment);
+        QTest::newRow("finished picture") << "Isp5_Picture" << false << QVariant(in.pictures[5]);
+        QTest::newRow("unfinished picture") << "Isp1_Picture" << false << QVariant(in.placeholderPath);
+        QTest::newRow("finished maximum")
+            << "Isp0_Max" << false << QVariant(QStringLiteral("Компрессия = 12 бар"));
+        QTest::newRow("untouched maximum")
+            << "Isp3_Max" << false << QVariant(QStringLiteral("Компрессия = 0 бар"));
+        QTest::newRow("names are exact") << "isp0_max" << false << untouched;
+        QTest::newRow("no seventh cylinder") << "Isp6_Max" << false << untouched;
+        QTest::newRow("a caption in the record") << "Cilinder" << false << untouched;
+        QTest::newRow("cylinder") << "Cilinder" << true << QVariant(QStringLiteral("Цилиндр"));
+        QTest::newRow("executor") << "Executor" << true << QVariant(QStringLiteral("Исполнитель"));
+        QTest::newRow("conclusion") << "Report" << true << QVariant(QStringLiteral("Заключение"));
+        QTest::newRow("automobile") << "Automobile" << true << QVariant(QStringLiteral("Автомобиль"));
+        QTest::newRow("a field in the captions") << "Comment" << true << untouched;
+    }
+    void values() {
+        QFETCH(QString, name);
+        QFETCH(bool, caption);
+        QFETCH(QVariant, expected);
+        CompressionReport report;
+        report.Source = [] { return Input(QStringLiteral("/work")); };
+        QVERIFY(report.Prepare());
+        QVariant value = QStringLiteral("untouched");
+        if (caption)
+            report.frxDsCaptionsGetValue(name, value);
+        else
+            report.frxCompressiaGetValue(name, value);
+        QCOMPARE(value, expected);
+    }
+
+    // One A4 page with the author and real text: the workshop, the executor, the car, every cylinder's
+    // maximum and the whole conclusion.
+    void pdfTexts() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        CompressionReport report;
+        report.Source = [&] { return Input(dir.path()); };
+        QVERIFY(WritePictures(Input(dir.path())));
+        QVERIFY(report.Prepare());
+        const QString out = dir.filePath(QStringLiteral("report.pdf"));
+        QString error;
+        QVERIFY2(report.ExportPdf(out, &error), qPrintable(error));
+
+        QString failure;
+        const QString info = pdf::Info(out, &failure);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(pdf::InfoField(info, QStringLiteral("Pages")), QStringLiteral("1"));
+        QVERIFY2(pdf::InfoField(info, QStringLiteral("Page size")).contains(QStringLiteral("(A4)")),
+                 qPrintable(info));
+        QCOMPARE(pdf::InfoField(info, QStringLiteral("Author")), QStringLiteral("Вардо VX1"));
+
+        const QString text = pdf::Pages(out, &failure).value(0);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const QStringList expected{
+            QStringLiteral("Автосервис Гараж"),
+            QStringLiteral("ул. Лесная, 5"),
+            QStringLiteral("+7 900 123-45-67"),
+            QStringLiteral("garage@example.org"),
+            QStringLiteral("Исполнитель: Иванов Пётр Сергеевич"),
+            QStringLiteral("Автомобиль: Lada Vesta"),
+            QStringLiteral("Заключение: Не исправен: цилиндр 2, цилиндр 5,"),
+            QStringLiteral("Конец заключения"),
+        };
+        for (const QString& piece : expected)
+            QVERIFY2(text.contains(piece), qPrintable(piece + QStringLiteral(" missing from: ") + text));
+        // The conclusion wraps inside its box: its third line has ink.
+        const QImage page = pdf::Raster(out, Dpi, &failure);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(pdf::Share(page, QRectF(12, 10 + 34 + 197 + 9.5, 150, 2.5), Dpi, White) < 0.97);
+        for (int k = 0; k < 6; ++k) {
+            QVERIFY2(text.contains(QStringLiteral("Цилиндр %1").arg(k + 1)), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("Компрессия = %1 бар").arg(Input(dir.path()).maxima[k])),
+                     qPrintable(text));
+        }
+    }
+
+    // Each cell shows its own cylinder's picture when finished and the placeholder otherwise; a picture
+    // whose file is missing stays empty and the logo box is empty without a logo, the rest still prints.
+    void pdfPictures_data() {
+        QTest::addColumn<bool>("logo");
+        QTest::addColumn<int>("missingPicture"); // -1 for none
+        QTest::addColumn<bool>("placeholder");
+        QTest::newRow("all files") << true << -1 << true;
+        QTest::newRow("files missing") << false << 2 << false;
+    }
+    void pdfPictures() {
+        QFETCH(bool, logo);
+        QFETCH(int, missingPicture);
+        QFETCH(bool, placeholder);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        CompressionReportInput in = Input(dir.path());
+        QVERIFY(WritePictures(in));
+        if (!logo)
+            in.logoPath.clear();
+        if (missingPicture >= 0)
+            QVERIFY(QFile::remove(in.pictures[missingPicture]));
+        if (!placeholder)
+            QVERIFY(QFile::remove(in.placeholderPath));
+        CompressionReport report;
+        report.Source = [&] { return in; };
+        QVERIFY(report.Prepare());
+        const QString out = dir.filePath(QStringLiteral("report.pdf"));
+        QVERIFY(report.ExportPdf(out));
+
+        QString failure;
+        const QImage page = pdf::Raster(out, Dpi, &failure);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        for (int k = 0; k < 6; ++k) {
+            QColor expected = in.finished[k] ? CylinderColours[k] : Placeholder;
+            if (k == missingPicture || (!in.finished[k] && !placeholder))
+                expected = White;
+            const QRectF inside = CylinderCell(k).adjusted(3, 3, -3, -3);
+            QVERIFY2(pdf::Share(page, inside, Dpi, expected) > 0.95,
+                     qPrintable(QStringLiteral("cylinder %1").arg(k + 1)));
+        }
+        // The logo keeps its own size (60 x 40 pixels, about 16 x 11 mm) in the middle of its box.
+        const QRectF middle(LogoBox.center() - QPointF(5, 3), QSizeF(10, 6));
+        const QRectF edge(LogoBox.left() + 1, LogoBox.top() + 2, 5, 20);
+        QCOMPARE(pdf::Share(page, middle, Dpi, LogoColour) > 0.95, logo);
+        QCOMPARE(pdf::Share(page, edge, Dpi, White), 1.0);
+        QVERIFY(pdf::Pages(out, &failure).value(0).contains(QStringLiteral("Автосервис Гараж")));
+    }
+
+    // Switching the language between two reports changes the captions and the maximum texts; the values stay.
+    void languageSwitch() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        CompressionReport report;
+        report.Source = [&] { return Input(dir.path()); };
+        const auto textOf = [&](const QString& name) {
+            QString failure;
+            const QString out = dir.filePath(name);
+            if (!report.Prepare() || !report.ExportPdf(out))
+                return QStringLiteral("not exported");
+            return pdf::Pages(out, &failure).value(0);
+        };
+        const QString russian = textOf(QStringLiteral("ru.pdf"));
+        English english;
+        QVERIFY(QCoreApplication::installTranslator(&english));
+        const QString translated = textOf(QStringLiteral("en.pdf"));
+        QCoreApplication::removeTranslator(&english);
+
+        QVERIFY2(russian.contains(QStringLiteral("Цилиндр 1")), qPrintable(russian));
+        QVERIFY(!russian.contains(QStringLiteral("Cylinder")));
+        for (const QString& piece :
+             {QStringLiteral("Cylinder 1"), QStringLiteral("Cylinder 6"),
+              QStringLiteral("Executor: Иванов Пётр Сергеевич"), QStringLiteral("Automobile: Lada Vesta"),
+              QStringLiteral("Conclusion: Не исправен"), QStringLiteral("Compression =12 bar"),
+              QStringLiteral("Автосервис Гараж")})
+            QVERIFY2(translated.contains(piece),
+                     qPrintable(piece + QStringLiteral(" missing from: ") + translated));
+        QVERIFY(!translated.contains(QStringLiteral("Цилиндр")) &&
+                !translated.contains(QStringLiteral("Компрессия")));
+    }
+
+    // An existing PDF is replaced by a whole new one.
+    void replacesWhole() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString out = dir.filePath(QStringLiteral("05-11-2016_14-07-09.pdf"));
+        QFile old(out);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(QByteArray(200000, 'x')) == 200000);
+        old.close();
+        CompressionReport report;
+        report.Source = [&] { return Input(dir.path()); };
+        QVERIFY(report.Prepare());
+        QVERIFY(report.ExportPdf(out));
+        QString failure;
+        QCOMPARE(pdf::InfoField(pdf::Info(out, &failure), QStringLiteral("Pages")), QStringLiteral("1"));
+        QFile written(out);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        QVERIFY(bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF"));
+        QVERIFY(!bytes.contains(QByteArray(16, 'x')));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(out).fileName()});
+    }
+
+    // An export that cannot be written fails with a reason and leaves the file that was there.
+    void failedExport_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("prepared");
+        QTest::addColumn<qint64>("sizeLimit"); // bytes a file of this process may grow to; 0 for no limit
+        QTest::newRow("folder missing") << "missing/report.pdf" << true << qint64(0);
+        QTest::newRow("disk refuses") << "report.pdf" << true << qint64(8192);
+        QTest::newRow("not prepared") << "report.pdf" << false << qint64(0);
+    }
+    void failedExport() {
+        QFETCH(QString, target);
+        QFETCH(bool, prepared);
+        QFETCH(qint64, sizeLimit);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray before = "%PDF-1.4 the report exported before\n";
+        QFile old(dir.filePath(QStringLiteral("report.pdf")));
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(before) == before.size());
+        old.close();
+        CompressionReport report;
+        report.Source = [&] { return Input(dir.path()); };
+        if (prepared)
+            QVERIFY(report.Prepare());
+
+        QString error;
+        bool written = true;
+        if (sizeLimit > 0) {
+            // Writes past the limit fail as on a full disk (the signal the kernel sends for it is ignored).
+            const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit previous{};
+            QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
+            rlimit limited = previous;
+            limited.rlim_cur = rlim_t(sizeLimit);
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+            written = report.ExportPdf(dir.filePath(target), &error);
+            setrlimit(RLIMIT_FSIZE, &previous);
+            std::signal(SIGXFSZ, previousHandler);
+        } else {
+            written = report.ExportPdf(dir.filePath(target), &error);
+        }
+        QVERIFY(!written);
+        QVERIFY(!error.isEmpty());
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")});
+    }
+};
+
+QTEST_MAIN(TestCompressionReport)
+#include "tst_compressionreport.moc"
