@@ -8,6 +8,9 @@
 #include "compression/CompressionTest.h"
 #include "logs/LogsView.h"
 #include "logs/PressureRecording.h"
+#include "logs/LogHistory.h"
+#include "compression/FrameStatus.h"
+#include "reports/ReportsView.h"
 #include "live/Playback.h"
 #include "live/DisplayFormat.h"
 #include "live/SenseComboBox.h"
@@ -29,6 +32,7 @@
 #include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProcess>
 #include <QSaveFile>
 #include <QSpinBox>
 #include <QTimer>
@@ -143,6 +147,42 @@ void TForm3::FormCreate(HidAccess& hid) {
     hooks.RecordArmed = [this] { return FLogs->Recording().IsArmed(); };
     hooks.RecordButtonClick = [this] { FLogs->Recording().sb_write_pressureClick(); };
 
+    FReports = std::make_unique<ReportsView>(*this, FSettings);
+    FReports->Cylinders = [this] {
+        std::array<CylinderResult, 6> cylinders{};
+        for (int i = 0; i < 6 && i < FCompression->CilFrames.size(); ++i)
+            cylinders[std::size_t(i)] = {int(FCompression->CilFrames[i]->PressureMAX), FCompression->CilFrames[i]->Finish};
+        return cylinders;
+    };
+    FReports->ReportPicturePath = [this](const QString& name) { return FLive->Chart().ReportPicturePath(name); };
+    FReports->ChartPicture = [this](int width, int height) { return FLive->Chart().ChartBitmap(width, height); };
+    FReports->FromHistory = [this] { return FCompression->i_not_add_to_history; };
+    FReports->NextCompressionNumber = [this] { return FLogs->History().GetID(ht_Compress) + 1; };
+    FReports->ArchiveCylinders = [this](const QString& name) {
+        QString folder;
+        try {
+            folder = FCompression->KeepFinished();
+        } catch (const std::exception& e) {
+            ShowNotice(QString::fromUtf8(e.what()));
+            return folder;
+        }
+        for (int i = 0; i < FCompression->CilFrames.size(); ++i) {
+            const Tfr* tile = FCompression->CilFrames[i];
+            if (tile->Finish)
+                FLogs->History().Add_Items(folder, ht_Compress, name, uint16_t(tile->PressureMAX), uint8_t(i));
+        }
+        return folder;
+    };
+    FReports->OpenUrl = [this](const QUrl& url) { return OpenUrl && OpenUrl(url); };
+    FReports->PrintFile = [](const QString& file) { return QProcess::startDetached(QStringLiteral("lp"), {file}); };
+    FReports->Notice = [this](const QString& text) { ShowNotice(text); };
+    connect(FCompression.get(), &CompressionTest::MarksChanged, this, [this] {
+        for (int i = 0; i < 6; ++i)
+            FReports->SetFaulty(i + 1, FCompression->Faulty[std::size_t(i)]);
+    });
+    // The export's key works wherever the focus is in this window.
+    addAction(ui->acPdfExport);
+
     connect(ui->N2, &QAction::triggered, this, &TForm3::N2Click);
     connect(ui->open_bin, &QAction::triggered, this, &TForm3::open_binAccept);
     connect(ui->acExportCsv, &QAction::triggered, this, &TForm3::acExportCsvExecute);
@@ -168,7 +208,7 @@ void TForm3::FormCreate(HidAccess& hid) {
     siLangDispatcher1LanguageChanged(LanguageDispatcher::instance().ActiveLanguage());
 
     // Windows whose subsystems come later stay in place but cannot be opened yet.
-    for (QAction* later : {ui->N5, ui->N3, ui->ToolButton6})
+    for (QAction* later : {ui->N5, ui->N3})
         later->setEnabled(false);
 
     OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
@@ -325,6 +365,7 @@ void TForm3::FormShow() {
     FCompression->i_write_bin_compress = i_write_bin_compress;
     i_write_bin_pressure = MakeProgramFolder(QStringLiteral("files/write/pressure/"));
     FLive->FormShow();
+    FReports->LoadCarNamesAtStart();
 }
 
 void TForm3::closeEvent(QCloseEvent* event) {
@@ -438,6 +479,7 @@ void TForm3::bt_reportClick() {
     i_page_back = ui->page_control->currentWidget();
     ui->page_control->setCurrentWidget(ui->page_report);
     ui->bt_return_page->setVisible(true);
+    FReports->page_reportShow();
 }
 
 void TForm3::bt_return_pageClick() {

@@ -21,6 +21,7 @@ struct InstrumentSnapshot;
 class LiveView;
 class CompressionTest;
 class LogsView;
+class ReportsView;
 
 namespace Ui {
 class TForm3;
@@ -67,6 +68,8 @@ public:
     CompressionTest& Compression() const { return *FCompression; }
     // The recordings' share: the record button, the instrument's own logs and the history.
     LogsView& Logs() const { return *FLogs; }
+    // The report page's share: the compression report, its preview, print and export, their history.
+    ReportsView& Reports() const { return *FReports; }
 
     // Program-wide values set at creation.
     uint32_t UpdVersion = 0;
@@ -130,6 +133,7 @@ private:
     std::unique_ptr<LiveView> FLive;
     std::unique_ptr<CompressionTest> FCompression;
     std::unique_ptr<LogsView> FLogs;
+    std::unique_ptr<ReportsView> FReports;
     QLabel* FStatusPanels[3] = {};
     QLabel* FBattery = nullptr;
     bool FShown = false;

@@ -11,6 +11,7 @@
 #include "live/LiveView.h"
 #include "live/Playback.h"
 #include "logs/WriteBinLog.h"
+#include "logs/XmlFunction.h"
 #include "widgets/FindControl.h"
 #include "widgets/ZoomScrollBar.h"
 
@@ -200,10 +201,12 @@ void CompressionTest::BarLeft(Qt::Orientation orientation) {
 
 void CompressionTest::sbCilOkClick() {
     Faulty[std::size_t(CurrentCil - 1)] = false;
+    emit MarksChanged();
 }
 
 void CompressionTest::sbCilShitClick() {
     Faulty[std::size_t(CurrentCil - 1)] = true;
+    emit MarksChanged();
 }
 
 void CompressionTest::sb_new_compressClick() {
@@ -225,6 +228,7 @@ void CompressionTest::ClearCompressMeasure() {
         ClearScrolValue(tile->VScrol);
         Faulty[std::size_t(i)] = false;
     }
+    emit MarksChanged();
     i_not_add_to_history = false;
     ChartView& chart = FLive.Chart();
     chart.ClearSeries(ChartView::Curve);
@@ -277,21 +281,18 @@ void CompressionTest::LogCompresToChart(const QString& patch) {
 }
 
 QString CompressionTest::KeepFinished() {
-    const QString folder = MakeProgramFolder(QStringLiteral("files/logs/compres/") +
-                                             QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmss")));
+    const QString folder = MakeProgramFolder(NewMeasurementFolder(QStringLiteral("compres")));
     if (folder.isEmpty())
         throw std::runtime_error(tr("Не удалось создать папку для журнала компрессии").toStdString());
+    // A cylinder whose working file cannot be copied is still listed with its maximum; its curve is
+    // missing from the kept test.
     for (Tfr* tile : CilFrames) {
         if (!tile->Finish || tile->i_patch_bin.isEmpty())
             continue;
         const QString target = QDir(folder).filePath(QFileInfo(tile->i_patch_bin).fileName());
         QFile::remove(target);
-        if (!QFile::copy(tile->i_patch_bin, target))
-            throw std::runtime_error(tr("Не удалось скопировать %1 в %2")
-                                         .arg(QDir::toNativeSeparators(tile->i_patch_bin),
-                                              QDir::toNativeSeparators(folder))
-                                         .toStdString());
+        QFile::copy(tile->i_patch_bin, target);
     }
-    log_compres_patch = folder;
-    return folder;
+    log_compres_patch = QDir::cleanPath(folder);
+    return log_compres_patch;
 }

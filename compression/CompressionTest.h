@@ -55,8 +55,13 @@ public:
     // Loads the six cylinder files of a kept test in folder patch into the tiles and the chart.
     void LogCompresToChart(const QString& patch);
     // Copies the finished cylinders' files to a new folder below files/logs/compres/ named by the
-    // time; returns the folder (also in log_compres_patch).
+    // time; returns the folder (also in log_compres_patch). A file that cannot be copied is left out;
+    // a folder that cannot be made throws.
     QString KeepFinished();
+
+signals:
+    // A cylinder was marked sound or faulty, or the marks were cleared with the test.
+    void MarksChanged();
 
 public slots:
     void frameOnClick(Tfr* tile);

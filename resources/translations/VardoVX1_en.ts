@@ -13,6 +13,21 @@
     </message>
 </context>
 <context>
+    <name>CarNames</name>
+    <message>
+        <source>Не удалось прочитать список автомобилей %1: %2</source>
+        <translation>Cannot read the car-name list %1: %2</translation>
+    </message>
+    <message>
+        <source>Не удалось записать список автомобилей %1: %2</source>
+        <translation>Cannot write the car-name list %1: %2</translation>
+    </message>
+    <message>
+        <source>Не удалось удалить список автомобилей %1: %2</source>
+        <translation>Cannot delete the car-name list %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>ChartView</name>
     <message>
         <source>Уровень </source>
@@ -25,6 +40,37 @@
     <message>
         <source>Давление</source>
         <translation>Pressure</translation>
+    </message>
+</context>
+<context>
+    <name>CompressionReport</name>
+    <message>
+        <source>Компрессия = </source>
+        <translation>Compression =</translation>
+    </message>
+    <message>
+        <source> бар</source>
+        <translation>  bar</translation>
+    </message>
+    <message>
+        <source>Цилиндр</source>
+        <translation>Cylinder</translation>
+    </message>
+    <message>
+        <source>Исполнитель</source>
+        <translation>Executor</translation>
+    </message>
+    <message>
+        <source>Заключение</source>
+        <translation>Conclusion</translation>
+    </message>
+    <message>
+        <source>Автомобиль</source>
+        <translation>Automobile</translation>
+    </message>
+    <message>
+        <source>Отчет не подготовлен</source>
+        <translation>The report is not prepared</translation>
     </message>
 </context>
 <context>
@@ -44,10 +90,6 @@
     <message>
         <source>Не удалось создать папку для журнала компрессии</source>
         <translation>Cannot create the folder for the compression log</translation>
-    </message>
-    <message>
-        <source>Не удалось скопировать %1 в %2</source>
-        <translation>Cannot copy %1 to %2</translation>
     </message>
 </context>
 <context>
@@ -141,7 +183,100 @@
     </message>
     <message>
         <source>Запись давления закрыта и внесена в историю как «%1».</source>
-        <translation>The pressure recording was closed and entered in the history as "%1".</translation>
+        <translation>The pressure recording was closed and entered in the history as &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>ReportHistory</name>
+    <message>
+        <source>Не удалось прочитать историю отчетов %1: %2</source>
+        <translation>Cannot read the report history %1: %2</translation>
+    </message>
+    <message>
+        <source>История отчетов %1 повреждена и отложена как %2; список начат заново.</source>
+        <translation>The report history %1 is damaged and was set aside as %2; the list starts anew.</translation>
+    </message>
+    <message>
+        <source>Не удалось записать историю отчетов %1: %2</source>
+        <translation>Cannot write the report history %1: %2</translation>
+    </message>
+    <message>
+        <source>Файл %1 лежит вне папки экспорта и не удален.</source>
+        <translation>The file %1 lies outside the export folder and was not deleted.</translation>
+    </message>
+    <message>
+        <source>Не удалось удалить файл %1: %2</source>
+        <translation>Cannot delete the file %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ReportPage</name>
+    <message>
+        <source>Не удалось построить PDF</source>
+        <translation>The PDF could not be built</translation>
+    </message>
+    <message>
+        <source>Не удалось записать %1: %2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ReportsView</name>
+    <message>
+        <source>Очистить историю</source>
+        <translation>Clear the history</translation>
+    </message>
+    <message>
+        <source>Печать</source>
+        <translation>Seal</translation>
+    </message>
+    <message>
+        <source>Сообщение</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Отчет не сохранен: %1</source>
+        <translation>The report was not saved: %1</translation>
+    </message>
+    <message>
+        <source>Отчет сохранен: %1</source>
+        <translation>Report saved: %1</translation>
+    </message>
+    <message>
+        <source>Изм. компрессии </source>
+        <translation>Change compression </translation>
+    </message>
+    <message>
+        <source>Исправен</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Не исправен: </source>
+        <translation>Not working:</translation>
+    </message>
+    <message>
+        <source> цилиндр </source>
+        <translation>  cylinder</translation>
+    </message>
+    <message>
+        <source>Не удалось отправить на печать: %1</source>
+        <translation>Could not send to the printer: %1</translation>
+    </message>
+    <message>
+        <source>Удалить </source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source> файл(а) с диска?</source>
+        <translation>  file(s) from disk?</translation>
+    </message>
+    <message>
+        <source>Снимок графика сохранен: %1</source>
+        <translation>Chart screenshot saved: %1</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить снимок графика: %1</source>
+        <translation>Could not save the chart screenshot: %1</translation>
     </message>
 </context>
 <context>
@@ -532,6 +667,29 @@
     </message>
 </context>
 <context>
+    <name>TFReportPrew</name>
+    <message>
+        <source>Просмотр отчета</source>
+        <translation>View the report</translation>
+    </message>
+    <message>
+        <source>Печать</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Увеличить</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>Уменьшить</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>Экспорт отчета в PDF</source>
+        <translation>Export report to PDF</translation>
+    </message>
+</context>
+<context>
     <name>TFSesion</name>
     <message>
         <source>Название измерения</source>
@@ -914,6 +1072,82 @@
     <message>
         <source>Название автомобиля</source>
         <translation>Car name</translation>
+    </message>
+    <message>
+        <source>Автомобиль</source>
+        <translation>Automobile</translation>
+    </message>
+    <message>
+        <source>Заключение</source>
+        <translation>Conclusion</translation>
+    </message>
+    <message>
+        <source>Исправен</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Не исправен</source>
+        <translation>Not working properly</translation>
+    </message>
+    <message>
+        <source>Цилиндр 1</source>
+        <translation>Cylinder 1</translation>
+    </message>
+    <message>
+        <source>Цилиндр 2</source>
+        <translation>Cylinder 2</translation>
+    </message>
+    <message>
+        <source>Цилиндр 3</source>
+        <translation>Cylinder 3</translation>
+    </message>
+    <message>
+        <source>Цилиндр 4</source>
+        <translation>Cylinder 4</translation>
+    </message>
+    <message>
+        <source>Цилиндр 5</source>
+        <translation>Cylinder 5</translation>
+    </message>
+    <message>
+        <source>Цилиндр 6</source>
+        <translation>Cylinder 6</translation>
+    </message>
+    <message>
+        <source>Просмотр</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>Просмотр отчета</source>
+        <translation>View the report</translation>
+    </message>
+    <message>
+        <source>Печать</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Печать отчета</source>
+        <translation>Print the report</translation>
+    </message>
+    <message>
+        <source>Экспорт в PDF</source>
+        <translation>Export to PDF</translation>
+    </message>
+    <message>
+        <source>Экспорт отчета в PDF</source>
+        <translation>Export report to PDF</translation>
+    </message>
+    <message>
+        <source>Файлы отчета</source>
+        <translation>Report files</translation>
+    </message>
+    <message>
+        <source>PdfExport</source>
+        <translation>PdfExport</translation>
+    </message>
+    <message>
+        <source>F5</source>
+        <translation>F5</translation>
     </message>
 </context>
 <context>

@@ -140,6 +140,8 @@ private:
     TForm3& Start() {
         FWindows = std::make_unique<ProgramWindows>(*FBus);
         FWindows->LoadSettings();
+        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         TForm3& form = FWindows->Form3();
         form.Timer2->stop();
         form.show();

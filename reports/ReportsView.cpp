@@ -1,0 +1,405 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "reports/ReportsView.h"
+
+#include "core/ProgramFolder.h"
+#include "core/ProgramSettings.h"
+#include "reports/CarNames.h"
+#include "reports/ReportFiles.h"
+#include "reports/ReportHistory.h"
+#include "reports/ReportPrewiew.h"
+#include "widgets/FindControl.h"
+#include "widgets/SvgIcon.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+constexpr int PositionRole = Qt::UserRole + 1;
+}
+
+ReportsView::ReportsView(QWidget& window, ProgramSettings& settings, QObject* parent)
+    : QObject(parent), FSettings(settings) {
+    constexpr const char* who = "The report page";
+    QWidget* page = FindControl<QWidget>(window, "page_report", who);
+    FCarName = FindControl<QComboBox>(*page, "edAutoName", who);
+    FComment = FindControl<QPlainTextEdit>(*page, "edCommemt", who);
+    FResultNormal = FindControl<QAbstractButton>(*page, "sbResultNormal", who);
+    FResultError = FindControl<QAbstractButton>(*page, "sbResultError", who);
+    for (int i = 0; i < 6; ++i) {
+        const QByteArray name = "cbCil" + QByteArray::number(i + 1);
+        FCil[std::size_t(i)] = FindControl<QCheckBox>(*page, name.constData(), who);
+    }
+    FList = FindControl<QTreeWidget>(*page, "ReportList", who);
+    auto* preview = FindControl<QAbstractButton>(*page, "sSpeedButton2", who);
+    auto* print = FindControl<QAbstractButton>(*page, "sSpeedButton1", who);
+    auto* pdf = FindControl<QAbstractButton>(*page, "sSpeedButton3", who);
+    FPdfAction = FindControl<QAction>(window, "acPdfExport", who);
+    FScreenshot = FindControl<QAction>(window, "ToolButton6", who);
+
+    FReport = std::make_unique<CompressionReport>();
+    FReport->Source = [this] { return Input(); };
+    FPreview = std::make_unique<TFReportPrew>(&window);
+    for (const auto& [button, icon] : {std::pair{"ToolButton1", "print"}, std::pair{"ToolButton3", "zoom_in"},
+                                       std::pair{"ToolButton4", "zoom_out"}, std::pair{"ButtPdfExport", "pdf"}}) {
+        if (auto* tool = FPreview->findChild<QToolButton*>(QLatin1String(button))) {
+            tool->setIcon(SvgIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
+            tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        }
+    }
+
+    preview->setIcon(SvgIcon(QStringLiteral(":/icons/report.svg")));
+    print->setIcon(SvgIcon(QStringLiteral(":/icons/print.svg")));
+    pdf->setIcon(SvgIcon(QStringLiteral(":/icons/pdf.svg")));
+    FResultNormal->setIcon(SvgIcon(QStringLiteral(":/icons/cyl_ok.svg")));
+    FResultError->setIcon(SvgIcon(QStringLiteral(":/icons/cyl_faulty.svg")));
+    FList->header()->resizeSection(0, 246);
+    FList->setRootIsDecorated(true);
+
+    // The car-name box's own menu: forget the names used so far.
+    FCarNameMenu = new QMenu(FCarName);
+    QAction* clear = FCarNameMenu->addAction(tr("Очистить историю"));
+    clear->setObjectName(QStringLiteral("pp1Clear"));
+    connect(clear, &QAction::triggered, this, &ReportsView::pp1ClearClick);
+    FCarName->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FCarName, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { FCarNameMenu->popup(FCarName->mapToGlobal(at)); });
+    if (FCarName->lineEdit()) {
+        FCarName->lineEdit()->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(FCarName->lineEdit(), &QWidget::customContextMenuRequested, this,
+                [this](const QPoint& at) { FCarNameMenu->popup(FCarName->lineEdit()->mapToGlobal(at)); });
+        FCarName->lineEdit()->installEventFilter(this);
+    }
+    FCarName->installEventFilter(this);
+
+    FListMenu = new QMenu(FList);
+    QAction* printFile = FListMenu->addAction(tr("Печать"));
+    printFile->setObjectName(QStringLiteral("P1"));
+    connect(printFile, &QAction::triggered, this, &ReportsView::P1Click);
+    connect(FList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { FListMenu->popup(FList->viewport()->mapToGlobal(at)); });
+    connect(FList, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        if (item && item->data(0, PositionRole).isValid())
+            ReportListDblClick();
+    });
+    FList->installEventFilter(this);
+
+    // At most one of the two result buttons is down; both may be up.
+    connect(FResultNormal, &QAbstractButton::clicked, this, [this] {
+        if (FResultNormal->isChecked())
+            FResultError->setChecked(false);
+        btCoomentPredUst();
+    });
+    connect(FResultError, &QAbstractButton::clicked, this, [this] {
+        if (FResultError->isChecked())
+            FResultNormal->setChecked(false);
+        btCoomentPredUst();
+    });
+    for (QCheckBox* box : FCil)
+        connect(box, &QCheckBox::clicked, this, &ReportsView::cbCilClick);
+
+    connect(preview, &QAbstractButton::clicked, this, &ReportsView::PrewiewClick);
+    connect(print, &QAbstractButton::clicked, this, &ReportsView::sSpeedButton1Click);
+    connect(pdf, &QAbstractButton::clicked, this, &ReportsView::acPdfExportExecute);
+    connect(FPdfAction, &QAction::triggered, this, &ReportsView::acPdfExportExecute);
+    connect(FScreenshot, &QAction::triggered, this, &ReportsView::ToolButton6Click);
+
+    Ask = [&window](const QString& caption, const QString& text) {
+        QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Yes | QMessageBox::No, &window);
+        return box.exec() == QMessageBox::Yes;
+    };
+    Warn = [&window](const QString& caption, const QString& text) { QMessageBox::warning(&window, caption, text); };
+    ChoosePrinter = [&window](QPrinter& printer) {
+        QPrintDialog dialog(&printer, &window);
+        return dialog.exec() == QDialog::Accepted;
+    };
+}
+
+ReportsView::~ReportsView() = default;
+
+CompressionReportInput ReportsView::Input() const {
+    CompressionReportInput input;
+    input.workshop = FSettings.Workshop();
+    input.executor = FSettings.Executor();
+    input.logoPath = FSettings.LogoPath();
+    input.autoName = FCarName->currentText();
+    input.comment = FComment->toPlainText();
+    const std::array<CylinderResult, 6> cylinders = Cylinders ? Cylinders() : std::array<CylinderResult, 6>{};
+    for (std::size_t k = 0; k < 6; ++k) {
+        input.maxima[k] = cylinders[k].maximum;
+        input.finished[k] = cylinders[k].finished;
+        if (ReportPicturePath)
+            input.pictures[k] = ReportPicturePath(QStringLiteral("pressure_%1").arg(k + 1));
+    }
+    input.placeholderPath = JoinPath(ProgramFolder(), QStringLiteral("demimg.jpg"));
+    return input;
+}
+
+void ReportsView::page_reportShow() {
+    LoadReportList();
+}
+
+void ReportsView::PrewiewClick() {
+    if (!FReport->Prepare())
+        return;
+    FPreview->Render = [this](QPrinter& printer) { FReport->Print(printer); };
+    FPreview->BindPdfAction(FPdfAction);
+    FPreview->FOnPrint = [this] { edAutoNameExit(); };
+    FPreview->exec();
+    FPreview->BindPdfAction(nullptr);
+    FPreview->FOnPrint = nullptr;
+}
+
+void ReportsView::sSpeedButton1Click() {
+    if (!FReport->Prepare())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    if (ChoosePrinter && !ChoosePrinter(printer))
+        return;
+    FReport->Print(printer);
+    edAutoNameExit();
+}
+
+void ReportsView::acPdfExportExecute() {
+    if (!FReport->Prepare())
+        return;
+    const QString folder = FSettings.ExportFolder();
+    QDir().mkpath(folder);
+    const QString path = JoinPath(folder, ReportPdfName(QDateTime::currentDateTime()));
+    QString error;
+    if (!FReport->ExportPdf(path, &error)) {
+        if (Warn)
+            Warn(tr("Сообщение"), tr("Отчет не сохранен: %1").arg(error));
+        return;
+    }
+    FLastPdf = path;
+    const QString autoName = FCarName->currentText();
+    // The PDF is written whatever becomes of its row: a history that cannot be kept is reported.
+    try {
+        try {
+            AddReportHistory(FSettings.ReportHistoryFolder(), path, autoName);
+        } catch (const ReportHistoryError& e) {
+            // A damaged history was set aside: the row goes into a new one.
+            if (Notice)
+                Notice(QString::fromUtf8(e.what()));
+            AddReportHistory(FSettings.ReportHistoryFolder(), path, autoName);
+        }
+    } catch (const ReportHistoryError& e) {
+        if (Warn)
+            Warn(tr("Сообщение"), QString::fromUtf8(e.what()));
+    }
+    LoadReportList();
+    edAutoNameExit();
+    if (Notice)
+        Notice(tr("Отчет сохранен: %1").arg(QDir::toNativeSeparators(path)));
+    if (FromHistory && FromHistory())
+        return;
+    QString name = autoName;
+    if (name.isEmpty())
+        name = tr("Изм. компрессии ") + QString::number(NextCompressionNumber ? NextCompressionNumber() : 1);
+    if (ArchiveCylinders)
+        log_compres_patch = ArchiveCylinders(name);
+}
+
+void ReportsView::btCoomentPredUst() {
+    if (FResultNormal->isChecked())
+        FComment->setPlainText(tr("Исправен"));
+    if (FResultError->isChecked())
+        cbCilClick();
+    for (QCheckBox* box : FCil)
+        box->setEnabled(FResultError->isChecked());
+}
+
+void ReportsView::cbCilClick() {
+    QString text = tr("Не исправен: ");
+    for (int i = 0; i < 6; ++i)
+        if (FCil[std::size_t(i)]->isChecked())
+            text += tr(" цилиндр ") + QString::number(i + 1) + QLatin1Char(',');
+    FComment->clear();
+    FComment->setPlainText(text);
+}
+
+void ReportsView::SetFaulty(int cylinder, bool faulty) {
+    if (cylinder >= 1 && cylinder <= 6)
+        FCil[std::size_t(cylinder - 1)]->setChecked(faulty);
+}
+
+void ReportsView::ShowCarNames(const QStringList& names) {
+    const QString text = FCarName->currentText();
+    FCarName->blockSignals(true);
+    FCarName->clear();
+    FCarName->addItems(names);
+    if (!names.isEmpty())
+        FCarName->setCurrentIndex(names.size() - 1);
+    else
+        FCarName->setCurrentText(text);
+    FCarName->blockSignals(false);
+}
+
+void ReportsView::edAutoNameExit() {
+    const QString text = FCarName->currentText();
+    const CarNames result = RememberCarName(FSettings.ReportHistoryFolder(), text);
+    if (!result.error.isEmpty()) {
+        // The list is a convenience: the name stays in the box and the report goes on.
+        if (Notice)
+            Notice(result.error);
+        return;
+    }
+    // A name the list had already changes nothing; a new one was appended and is selected.
+    QStringList shown;
+    for (int i = 0; i < FCarName->count(); ++i)
+        shown << FCarName->itemText(i);
+    if (shown == result.names)
+        return;
+    ShowCarNames(result.names);
+}
+
+void ReportsView::LoadCarNamesAtStart() {
+    const CarNames result = LoadCarNames(FSettings.ReportHistoryFolder());
+    if (!result.error.isEmpty()) {
+        if (Notice)
+            Notice(result.error);
+        return;
+    }
+    if (!result.names.isEmpty())
+        ShowCarNames(result.names);
+}
+
+void ReportsView::pp1ClearClick() {
+    const QString error = ClearCarNames(FSettings.ReportHistoryFolder());
+    if (!error.isEmpty() && Notice)
+        Notice(error);
+    const QString text = FCarName->currentText();
+    FCarName->clear();
+    FCarName->setCurrentText(text);
+}
+
+void ReportsView::LoadReportList() {
+    // No history file: the list keeps what it shows.
+    if (!QFileInfo::exists(ReportHistoryFile(FSettings.ReportHistoryFolder())))
+        return;
+    QList<ReportHistoryItem> items;
+    try {
+        items = ReportHistoryItems(FSettings.ReportHistoryFolder(), FSettings.ExportFolder());
+    } catch (const ReportHistoryError& e) {
+        if (Notice)
+            Notice(QString::fromUtf8(e.what()));
+    }
+    FList->setUpdatesEnabled(false);
+    FList->clear();
+    const QIcon icon = SvgIcon(QStringLiteral(":/icons/pdf.svg"));
+    const QList<int> starts = ReportHistoryGroupStarts(items);
+    QTreeWidgetItem* group = nullptr;
+    for (int i = 0; i < items.size(); ++i) {
+        if (!group || starts.contains(i)) {
+            group = new QTreeWidgetItem(FList, QStringList(items[i].dateText));
+            group->setTextAlignment(0, Qt::AlignCenter);
+            group->setFlags(Qt::ItemIsEnabled);
+            group->setFirstColumnSpanned(true);
+            group->setExpanded(true);
+        }
+        auto* row = new QTreeWidgetItem(group, QStringList(items[i].caption));
+        row->setIcon(0, icon);
+        row->setData(0, PositionRole, i);
+        row->setToolTip(0, QDir::toNativeSeparators(items[i].filePath));
+    }
+    FList->expandAll();
+    FList->setUpdatesEnabled(true);
+}
+
+QList<int> ReportsView::SelectedPositions() const {
+    QList<int> positions;
+    for (QTreeWidgetItem* item : FList->selectedItems())
+        if (item->data(0, PositionRole).isValid())
+            positions << item->data(0, PositionRole).toInt();
+    std::sort(positions.begin(), positions.end());
+    return positions;
+}
+
+void ReportsView::ReportListDblClick() {
+    const QList<int> selected = SelectedPositions();
+    if (selected.isEmpty())
+        return;
+    const QString file = GetReportFile(FSettings.ReportHistoryFolder(), selected.first(), FSettings.ExportFolder());
+    if (!file.isEmpty() && OpenUrl)
+        OpenUrl(QUrl::fromLocalFile(file));
+}
+
+void ReportsView::P1Click() {
+    const QList<int> selected = SelectedPositions();
+    if (selected.isEmpty())
+        return;
+    const QString file = GetReportFile(FSettings.ReportHistoryFolder(), selected.first(), FSettings.ExportFolder());
+    if (!file.isEmpty() && PrintFile && !PrintFile(file) && Notice)
+        Notice(tr("Не удалось отправить на печать: %1").arg(QDir::toNativeSeparators(file)));
+}
+
+void ReportsView::ReportListKeyUp(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Delete)
+        return;
+    const QList<int> selected = SelectedPositions();
+    if (selected.isEmpty())
+        return;
+    if (!Ask || !Ask(tr("Сообщение"), tr("Удалить ") + QString::number(selected.size()) + tr(" файл(а) с диска?")))
+        return;
+    const QString folder = FSettings.ReportHistoryFolder();
+    QStringList messages;
+    try {
+        // The rows show positions: the stored indices are made to match before deleting by them.
+        RenumberReportHistory(folder);
+        for (int position : selected) {
+            const ReportDeletion result = DeleteReportHistory(folder, position, FSettings.ExportFolder());
+            if (!result.message.isEmpty())
+                messages << result.message;
+        }
+        RenumberReportHistory(folder);
+    } catch (const ReportHistoryError& e) {
+        if (Notice)
+            Notice(QString::fromUtf8(e.what()));
+    }
+    LoadReportList();
+    if (!messages.isEmpty() && Warn)
+        Warn(tr("Сообщение"), messages.join(QLatin1Char('\n')));
+}
+
+void ReportsView::ToolButton6Click() {
+    const QString folder = FSettings.ScreenshotFolder();
+    QDir().mkdir(folder);
+    const QString path = JoinPath(folder, ChartScreenshotName(QDateTime::currentDateTime()));
+    const QImage picture = ChartPicture ? ChartPicture(1280, 720) : QImage();
+    QSaveFile file(path);
+    bool saved = !picture.isNull() && file.open(QIODevice::WriteOnly) && picture.save(&file, "BMP");
+    saved = saved ? file.commit() : (file.cancelWriting(), false);
+    if (Notice)
+        Notice(saved ? tr("Снимок графика сохранен: %1").arg(QDir::toNativeSeparators(path))
+                     : tr("Не удалось сохранить снимок графика: %1").arg(QDir::toNativeSeparators(path)));
+}
+
+bool ReportsView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && (watched == FCarName || watched == FCarName->lineEdit())) {
+        // Leaving the box for its own drop-down list or menu is not leaving it.
+        auto* focus = static_cast<QFocusEvent*>(event);
+        if (focus->reason() != Qt::PopupFocusReason)
+            edAutoNameExit();
+    }
+    if (watched == FList && event->type() == QEvent::KeyRelease)
+        ReportListKeyUp(static_cast<QKeyEvent*>(event));
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The report page in the main window: the quick conclusion, the test's marks on the cylinder boxes,
+// the PDF export with its history row and the archive of the finished cylinders, the chart screenshot
+// and the car-name list kept across starts.
+#include "app/ProgramWindows.h"
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "compression/CompressionTest.h"
+#include "compression/FrameStatus.h"
+#include "core/LanguageDispatcher.h"
+#include "core/ProgramSettings.h"
+#include "device/DeviceLink.h"
+#include "logs/LogHistory.h"
+#include "logs/LogsView.h"
+#include "logs/WriteBinLog.h"
+#include "logs/XmlFunction.h"
+#include "reports/ReportsView.h"
+#include "simulator/SimulatedBus.h"
+#include "tests/common/TestFolder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+class TestReportPage : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        FFolder = std::make_unique<TestProgramFolder>();
+        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        FBus = std::make_unique<SimulatedBus>(&FClock);
+    }
+    void cleanup() {
+        FWindows.reset();
+        FBus.reset();
+        FFolder.reset();
+    }
+
+    // At most one result button down; the faulty text lists the ticked cylinders in order.
+    void quickConclusion() {
+        TForm3& form = Start();
+        auto* normal = form.findChild<QToolButton*>("sbResultNormal");
+        auto* error = form.findChild<QToolButton*>("sbResultError");
+        auto* memo = form.findChild<QPlainTextEdit*>("edCommemt");
+        error->click();
+        QCOMPARE(memo->toPlainText(), QStringLiteral("Не исправен: "));
+        QVERIFY(Box(form, 2)->isEnabled());
+        Box(form, 5)->click();
+        Box(form, 2)->click();
+        QCOMPARE(memo->toPlainText(), QStringLiteral("Не исправен:  цилиндр 2, цилиндр 5,"));
+        normal->click();
+        QVERIFY(!error->isChecked());
+        QCOMPARE(memo->toPlainText(), QStringLiteral("Исправен"));
+        QVERIFY(!Box(form, 2)->isEnabled());
+        // Both up: nothing is written.
+        memo->setPlainText(QStringLiteral("своё"));
+        normal->click();
+        QVERIFY(!normal->isChecked() && !error->isChecked());
+        QCOMPARE(memo->toPlainText(), QStringLiteral("своё"));
+    }
+
+    // Marking a cylinder in the test ticks its box; a new test clears them.
+    void marksReachTheBoxes() {
+        TForm3& form = Start();
+        CompressionTest& test = form.Compression();
+        test.CurrentCil = 3;
+        test.sbCilShitClick();
+        QVERIFY(Box(form, 3)->isChecked());
+        test.sbCilOkClick();
+        QVERIFY(!Box(form, 3)->isChecked());
+        test.CurrentCil = 4;
+        test.sbCilShitClick();
+        test.ClearCompressMeasure();
+        QVERIFY(!Box(form, 4)->isChecked());
+    }
+
+    // Export: the PDF in the export folder with the test in it, one history row, the finished
+    // cylinders archived and listed under the car name; a test opened from the history is not archived
+    // again; the car name is remembered for the next start.
+    void exportArchivesAndRemembers() {
+        TForm3& form = Start();
+        form.SettingsDialog()->findChild<QLineEdit*>("edCompName")->setText(QStringLiteral("Мастерская Север"));
+        FinishCylinder(form, 0, 12);
+        FinishCylinder(form, 2, 9);
+        form.findChild<QComboBox*>("edAutoName")->setCurrentText(QStringLiteral("Нива 2121"));
+        form.findChild<QAction*>("bt_report")->trigger();
+        ReportsView& reports = form.Reports();
+        form.findChild<QAction*>("acPdfExport")->trigger();
+
+        const QString pdf = reports.LastPdf();
+        QVERIFY(QFile::exists(pdf));
+        QCOMPARE(QFileInfo(pdf).absolutePath(), QDir(form.Settings().ExportFolder()).absolutePath());
+        const QString text = PdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("Мастерская Север")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Компрессия = 12 бар")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Нива 2121")), qPrintable(text));
+        auto* list = form.findChild<QTreeWidget*>("ReportList");
+        QCOMPARE(Rows(list), QStringList({QStringLiteral("Нива 2121 ") + QFileInfo(pdf).fileName()}));
+
+        const QList<HistoryEntry> entries = HistoryReadEntries(form.Logs().History().i_history_compress_patch);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].name, QStringLiteral("Нива 2121"));
+        QCOMPARE(entries[0].maxima, (QList<QPair<int, QString>>{{0, "12"}, {2, "9"}}));
+        QCOMPARE(QDir(reports.log_compres_patch).entryList(QDir::Files, QDir::Name),
+                 QStringList({"Compres_cil_0.cprs", "Compres_cil_2.cprs"}));
+
+        // Opened from the history: a report, no second archive.
+        form.Compression().i_not_add_to_history = true;
+        QTest::qWait(1100); // another file name, to the second
+        const QString archive = reports.log_compres_patch;
+        form.findChild<QAction*>("acPdfExport")->trigger();
+        QCOMPARE(Rows(list).size(), 2);
+        QCOMPARE(reports.log_compres_patch, archive);
+        QCOMPARE(HistoryReadEntries(form.Logs().History().i_history_compress_patch).size(), 1);
+
+        // The car name comes back at the next start.
+        FWindows.reset();
+        TForm3& again = Start();
+        QCOMPARE(again.findChild<QComboBox*>("edAutoName")->currentText(), QStringLiteral("Нива 2121"));
+    }
+
+    // Without a car name the archive takes the next default name; Delete on a selected row asks and
+    // then removes the PDF and its row.
+    void emptyNameAndDelete() {
+        TForm3& form = Start();
+        FinishCylinder(form, 1, 10);
+        form.Logs().History().Add_Items(FFolder->filePath("files/logs/compres/01012024000000"), ht_Compress,
+                                        QStringLiteral("раньше"), 7, 0);
+        form.findChild<QComboBox*>("edAutoName")->setCurrentText(QString());
+        form.findChild<QAction*>("acPdfExport")->trigger();
+        const QString first = form.Reports().LastPdf();
+        const QList<HistoryEntry> entries = HistoryReadEntries(form.Logs().History().i_history_compress_patch);
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[1].name, QStringLiteral("Изм. компрессии 2"));
+
+        auto* list = form.findChild<QTreeWidget*>("ReportList");
+        QCOMPARE(Rows(list), QStringList({QStringLiteral(" ") + QFileInfo(first).fileName()}));
+        int asked = 0;
+        form.Reports().Ask = [&](const QString&, const QString& text) {
+            ++asked;
+            return text == QStringLiteral("Удалить 1 файл(а) с диска?");
+        };
+        QTest::keyRelease(list, Qt::Key_Delete); // nothing selected
+        QCOMPARE(asked, 0);
+        list->topLevelItem(0)->child(0)->setSelected(true);
+        QTest::keyRelease(list, Qt::Key_Delete);
+        QCOMPARE(asked, 1);
+        QVERIFY(!QFile::exists(first));
+        QVERIFY(Rows(list).isEmpty());
+    }
+
+    // The screenshot: a 1280 x 720 bitmap in the screenshot folder.
+    void screenshot() {
+        TForm3& form = Start();
+        form.findChild<QAction*>("ToolButton6")->trigger();
+        const QStringList shots = QDir(form.Settings().ScreenshotFolder()).entryList({"SCP_*.bmp"}, QDir::Files);
+        QCOMPARE(shots.size(), 1);
+        const QImage shot(QDir(form.Settings().ScreenshotFolder()).filePath(shots[0]));
+        QCOMPARE(shot.size(), QSize(1280, 720));
+    }
+
+private:
+    TForm3& Start() {
+        FWindows = std::make_unique<ProgramWindows>(*FBus);
+        FWindows->LoadSettings();
+        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        TForm3& form = FWindows->Form3();
+        form.Timer2->stop();
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form))
+            qWarning("main window not exposed");
+        form.Timer2->stop();
+        form.Link().WaitIdle(5000);
+        form.Reports().Ask = [](const QString&, const QString&) { return true; };
+        form.Reports().Warn = [](const QString&, const QString& text) { qWarning("%s", qPrintable(text)); };
+        return form;
+    }
+    static QCheckBox* Box(TForm3& form, int n) {
+        return form.findChild<QCheckBox*>(QStringLiteral("cbCil%1").arg(n));
+    }
+    // A cylinder measured to the end: its working file, its maximum, its report picture.
+    static void FinishCylinder(TForm3& form, int index, int maximum) {
+        CompressionTest& test = form.Compression();
+        Tfr* tile = test.CilFrames[index];
+        tile->i_patch_bin = test.CylinderFile(index + 1);
+        CreateBinLog(tile->i_patch_bin);
+        WriteBinWord(uint16_t(maximum));
+        WriteBinHeader(1000, uint16_t(maximum));
+        CloseBinWrite();
+        tile->PressureMAX = maximum;
+        tile->SetStatus(stOK);
+        QVERIFY(tile->Finish);
+    }
+    static QStringList Rows(QTreeWidget* list) {
+        QStringList rows;
+        for (int g = 0; g < list->topLevelItemCount(); ++g)
+            for (int r = 0; r < list->topLevelItem(g)->childCount(); ++r)
+                rows << list->topLevelItem(g)->child(r)->text(0);
+        return rows;
+    }
+    static QString PdfText(const QString& pdf) {
+        QProcess tool;
+        tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        if (!tool.waitForFinished(10000))
+            return QStringLiteral("pdftotext did not finish");
+        return QString::fromUtf8(tool.readAllStandardOutput());
+    }
+
+    std::unique_ptr<TestProgramFolder> FFolder;
+    ManualClock FClock;
+    std::unique_ptr<SimulatedBus> FBus;
+    std::unique_ptr<ProgramWindows> FWindows;
+};
+
+QTEST_MAIN(TestReportPage)
+#include "tst_reportpage.moc"
