@@ -28,10 +28,12 @@ const QMap<QString, QStringList>& Rules() {
           QStringLiteral("logs")}},
         {QStringLiteral("logs"), {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("device")}},
         {QStringLiteral("reports"), {QStringLiteral("core"), QStringLiteral("widgets")}},
+        {QStringLiteral("sensortest"), {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("reports")}},
         {QStringLiteral("resources"), {}},
         {QStringLiteral("app"),
          {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("device"), QStringLiteral("live"),
-          QStringLiteral("compression"), QStringLiteral("logs"), QStringLiteral("reports"), QStringLiteral("simulator"),
+          QStringLiteral("compression"), QStringLiteral("logs"), QStringLiteral("reports"), QStringLiteral("sensortest"),
+          QStringLiteral("simulator"),
           QStringLiteral("simulator/window"), QStringLiteral("resources")}},
     };
     return rules;
