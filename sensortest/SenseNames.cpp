@@ -1,28 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sensortest/SenseNames.h"
 
-QString SenseMakerName(uint32_t code) {
-    switch ((code >> 24) & 0x7F) {
-    case 1:
-        return QStringLiteral("BOSCH");
-    case 2:
-        return QStringLiteral("DENSO");
-    default:
-        return QString();
-    }
+#include "device/define.h"
+
+QString CodeMakerName(uint32_t code) {
+    return SenseMakerName((code >> 24) & 0x7F);
 }
 
-QString SenseUnitName(uint32_t code) {
-    switch ((code >> 16) & 0x7F) {
-    case 0:
-        return QStringLiteral("КПа");
-    case 1:
-        return QStringLiteral("бар");
-    default:
-        return QString();
-    }
+QString CodeUnitName(uint32_t code) {
+    return SenseUnitName((code >> 16) & 0x7F);
 }
 
 QString SenseRangeText(uint32_t code) {
-    return QString::number(code & 0xFFFF) + QLatin1Char(' ') + SenseUnitName(code);
+    return QString::number(code & 0xFFFF) + QLatin1Char(' ') + CodeUnitName(code);
 }
