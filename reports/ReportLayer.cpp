@@ -145,6 +145,15 @@ ReportElement ReportElement::Frame(const QRectF& rect) {
     return e;
 }
 
+ReportElement ReportElement::DrawingBox(const QRectF& rect,
+                                        std::function<void(QPainter&, const QRectF&, double)> draw) {
+    ReportElement e;
+    e.kind = Drawing;
+    e.rect = rect;
+    e.draw = std::move(draw);
+    return e;
+}
+
 struct ReportPage::Context {
     QDateTime printed;
     int page = 1;
@@ -234,6 +243,13 @@ void ReportPage::DrawElement(QPainter& painter, const ReportElement& element, co
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(box);
         return;
+    case ReportElement::Drawing:
+        if (element.draw && !box.isEmpty()) {
+            painter.save();
+            element.draw(painter, box, context.pxPerMmX);
+            painter.restore();
+        }
+        return;
     case ReportElement::Text: {
         const QString text = Expand(element.content, context);
         if (!text.isEmpty()) {
@@ -300,9 +316,51 @@ void ReportPage::DrawElement(QPainter& painter, const ReportElement& element, co
     }
 }
 
-void ReportPage::DrawBand(QPainter& painter, const ReportBand& band, double top, Context& context) const {
-    for (const ReportElement& element : band.elements) {
-        const QRectF mm = element.rect.translated(margins.left(), top);
+ReportPage::Growth ReportPage::Grow(QPainter& painter, const ReportBand& band, Context& context) const {
+    Growth growth;
+    const qsizetype count = band.elements.size();
+    growth.shift.fill(0, count);
+    growth.extra.fill(0, count);
+    bool growing = false;
+    for (qsizetype i = 0; i < count; ++i) {
+        const ReportElement& e = band.elements[i];
+        if (e.kind != ReportElement::Text || !e.grows)
+            continue;
+        growing = true;
+        const QString text = Expand(e.content, context);
+        const double width = (e.rect.width() - 2 * TextGapMm) * context.pxPerMmX;
+        if (text.isEmpty() || width <= 0)
+            continue;
+        // Measured as it will be drawn: the same font on the same device, wrapped at the same width.
+        const QFontMetricsF metrics(e.font.Resolve(), painter.device());
+        const QRectF needed = metrics.boundingRect(
+            QRectF(0, 0, width, 1e9),
+            int(e.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextWordWrap, text);
+        growth.extra[i] = std::max(0.0, needed.height() / context.pxPerMmY - e.rect.height());
+        growth.band = std::max(growth.band, growth.extra[i]);
+    }
+    if (!growing)
+        return growth;
+    constexpr double Tolerance = 1e-6;
+    for (qsizetype j = 0; j < count; ++j) {
+        for (qsizetype i = 0; i < count; ++i) {
+            if (growth.extra[i] > 0 &&
+                band.elements[j].rect.top() >= band.elements[i].rect.bottom() - Tolerance)
+                growth.shift[j] = std::max(growth.shift[j], growth.extra[i]);
+        }
+    }
+    return growth;
+}
+
+void ReportPage::DrawBand(QPainter& painter, const ReportBand& band, double top, Context& context,
+                          const Growth& growth) const {
+    for (qsizetype i = 0; i < band.elements.size(); ++i) {
+        const ReportElement& element = band.elements[i];
+        QRectF mm = element.rect.translated(margins.left(), top);
+        if (i < growth.shift.size()) {
+            mm.translate(0, growth.shift[i]);
+            mm.setHeight(mm.height() + growth.extra[i]);
+        }
         DrawElement(painter, element, context.ToDevice(mm), context);
     }
 }
@@ -331,14 +389,17 @@ bool ReportPage::Render(QPagedPaintDevice& device) const {
     const double footerTop = paperHeight - margins.bottom() - (footer ? footer->height : 0);
     const auto finishPage = [&] {
         if (footer)
-            DrawBand(painter, *footer, footerTop, context);
+            DrawBand(painter, *footer, footerTop, context, Growth());
     };
 
     double y = margins.top();
     for (const ReportBand& band : bands) {
         if (band.kind == ReportBand::Title) {
-            DrawBand(painter, band, y, context);
-            y += band.height;
+            if (band.onRow)
+                band.onRow(0);
+            const Growth growth = Grow(painter, band, context);
+            DrawBand(painter, band, y, context, growth);
+            y += band.height + growth.band;
         }
     }
     constexpr double Tolerance = 1e-6;
@@ -347,8 +408,12 @@ bool ReportPage::Render(QPagedPaintDevice& device) const {
             continue;
         for (int row = 0; row < band.rows; ++row) {
             context.row = row + 1;
+            if (band.onRow)
+                band.onRow(row);
+            const Growth growth = Grow(painter, band, context);
+            const double height = band.height + growth.band;
             // A band taller than a whole page is drawn anyway rather than starting pages forever.
-            if (y + band.height > footerTop + Tolerance && y > margins.top() + Tolerance) {
+            if (y + height > footerTop + Tolerance && y > margins.top() + Tolerance) {
                 finishPage();
                 if (!device.newPage()) {
                     painter.end();
@@ -357,8 +422,8 @@ bool ReportPage::Render(QPagedPaintDevice& device) const {
                 ++context.page;
                 y = margins.top();
             }
-            DrawBand(painter, band, y, context);
-            y += band.height;
+            DrawBand(painter, band, y, context, growth);
+            y += height;
         }
     }
     finishPage();

@@ -53,7 +53,7 @@ enum ReportFrameSide : unsigned {
 };
 
 struct ReportElement {
-    enum Kind { Text, Rule, Picture, Box };
+    enum Kind { Text, Rule, Picture, Box, Drawing };
     // How a picture meets its box; each is centred in it.
     enum PictureFit {
         Natural, // its own size (pixels at 96 per inch), shrunk to the box when larger, never enlarged
@@ -69,9 +69,15 @@ struct ReportElement {
     unsigned frame = FrameNone; // Text: the sides framed
     bool wordWrap =
         false; // otherwise one line, its type made smaller (to half at most) when it would not fit
+    // Text with word wrap: the box grows downward until all its text fits, its band grows by as much and
+    // the band's elements below the box move down with it.
+    bool grows = false;
     PictureFit fit = Fit;
     double lineWidth = 0.25; // millimetres, rules and frames
     QColor lineColor = Qt::black;
+    // Drawing: paints itself into box (device pixels) with the page's painter, so what it draws stays
+    // vector graphics in a PDF; pxPerMm converts millimetres to the device's pixels.
+    std::function<void(QPainter& painter, const QRectF& box, double pxPerMm)> draw;
 
     static ReportElement TextBox(const QRectF& rect, const QString& content, const ReportFont& font = {},
                                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop,
@@ -79,6 +85,8 @@ struct ReportElement {
     static ReportElement HorizontalRule(double left, double y, double right);
     static ReportElement PictureBox(const QRectF& rect, const QString& content, PictureFit fit);
     static ReportElement Frame(const QRectF& rect);
+    static ReportElement DrawingBox(const QRectF& rect,
+                                    std::function<void(QPainter&, const QRectF&, double)> draw);
 };
 
 struct ReportBand {
@@ -91,6 +99,9 @@ struct ReportBand {
     double height = 0; // millimetres
     int rows = 1;
     QList<ReportElement> elements;
+    // Told the row about to be drawn (from 0), before its values are asked for: a band repeated once per
+    // data row serves each row's values from it.
+    std::function<void(int row)> onRow;
 };
 
 class ReportPage {
@@ -123,7 +134,14 @@ private:
     struct Context;
     QVariant Lookup(const QString& field, const Context& context) const;
     QString Expand(const QString& text, const Context& context) const;
-    void DrawBand(QPainter& painter, const ReportBand& band, double top, Context& context) const;
+    // How far each element of the band moves down and grows (millimetres) to make room for growing text.
+    struct Growth {
+        QList<double> shift, extra;
+        double band = 0;
+    };
+    Growth Grow(QPainter& painter, const ReportBand& band, Context& context) const;
+    void DrawBand(QPainter& painter, const ReportBand& band, double top, Context& context,
+                  const Growth& growth) const;
     void DrawElement(QPainter& painter, const ReportElement& element, const QRectF& box,
                      Context& context) const;
 
