@@ -11,6 +11,9 @@
 #include "logs/LogHistory.h"
 #include "compression/FrameStatus.h"
 #include "reports/ReportsView.h"
+#include "reports/CompressionReport.h"
+#include "live/SensorSelection.h"
+#include "sensortest/FrameSenserTest.h"
 #include "live/Playback.h"
 #include "live/DisplayFormat.h"
 #include "live/SenseComboBox.h"
@@ -180,6 +183,16 @@ void TForm3::FormCreate(HidAccess& hid) {
         for (int i = 0; i < 6; ++i)
             FReports->SetFaulty(i + 1, FCompression->Faulty[std::size_t(i)]);
     });
+    // The sensor-test page: the live reading, the sensor selection and the common report preview.
+    TFrameSenserTest* sensorTest = ui->FrameSenserTest1;
+    sensorTest->GetCurSense = [this] { return FLive->Sensors().GetCurSense(); };
+    sensorTest->SetSenserFromValue = [this](uint32_t code) { FLive->Sensors().SetSenserFromValue(code); };
+    sensorTest->Preview = [this] { return &FReports->Preview(); };
+    sensorTest->PrepareHeader = [this] { FReports->Report().Prepare(); };
+    sensorTest->CompressiaGetValue = [this](const QString& name, QVariant& value) {
+        FReports->Report().frxCompressiaGetValue(name, value);
+    };
+    connect(&FLive->Poll(), &LivePoll::TestPressure, sensorTest, &TFrameSenserTest::WMTestPressure);
     // The export's key works wherever the focus is in this window.
     addAction(ui->acPdfExport);
 

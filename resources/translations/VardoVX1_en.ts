@@ -93,6 +93,17 @@
     </message>
 </context>
 <context>
+    <name>DeviationChart</name>
+    <message>
+        <source>Отклонение</source>
+        <translation>Deviation</translation>
+    </message>
+    <message>
+        <source>Давление</source>
+        <translation>Pressure</translation>
+    </message>
+</context>
+<context>
     <name>LivePoll</name>
     <message>
         <source>Стоп</source>
@@ -1151,6 +1162,147 @@
     </message>
 </context>
 <context>
+    <name>TFrameSenserTest</name>
+    <message>
+        <source>Профили</source>
+        <translation>Profiles</translation>
+    </message>
+    <message>
+        <source>Новый профиль</source>
+        <translation>New profile</translation>
+    </message>
+    <message>
+        <source>Сохранить профиль</source>
+        <translation>Save the profile</translation>
+    </message>
+    <message>
+        <source>Сохранить профиль как…</source>
+        <translation>Save the profile as…</translation>
+    </message>
+    <message>
+        <source>Добавить значение</source>
+        <translation>Add value</translation>
+    </message>
+    <message>
+        <source>Редактировать значение</source>
+        <translation>Edit value</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Отчет</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>Допуск отклонения
+давления, бар</source>
+        <translation>Deviation tolerance
+pressure, bar</translation>
+    </message>
+    <message>
+        <source>Уставка</source>
+        <translation>Setpoint</translation>
+    </message>
+    <message>
+        <source>Измеренное</source>
+        <translation>Measured</translation>
+    </message>
+    <message>
+        <source>Информация для отчета</source>
+        <translation>Report information</translation>
+    </message>
+    <message>
+        <source>№ датчика</source>
+        <translation>Sensor no.</translation>
+    </message>
+    <message>
+        <source>Введите номер датчика</source>
+        <translation>Enter sensor number</translation>
+    </message>
+    <message>
+        <source>Клиент</source>
+        <translation>Client</translation>
+    </message>
+    <message>
+        <source>Примечания</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Примечания...</source>
+        <translation>Notes...</translation>
+    </message>
+    <message>
+        <source>Профиль</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Датчик, бар</source>
+        <translation>Sensor, bar</translation>
+    </message>
+    <message>
+        <source>Производитель</source>
+        <translation>Manufacturer</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Начать тест</source>
+        <translation>Start test</translation>
+    </message>
+    <message>
+        <source>Текущее давление</source>
+        <translation>Current pressure</translation>
+    </message>
+    <message>
+        <source>СОХРАНИТЬ</source>
+        <translation>SAVE</translation>
+    </message>
+    <message>
+        <source>Сообщение</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Удалить?</source>
+        <translation>Delete?</translation>
+    </message>
+    <message>
+        <source>Профиль_dd.mm.yy_hh:nn:ss</source>
+        <translation>Profile_dd.mm.yy_hh:nn:ss</translation>
+    </message>
+    <message>
+        <source>Название</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Такое имя уже есть в базе! Задать имя заново?</source>
+        <translation>This name is already in the database! Reset the name?</translation>
+    </message>
+    <message>
+        <source>Удалить </source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source> пункт(ов)?</source>
+        <translation>  item(s)?</translation>
+    </message>
+    <message>
+        <source>Установите давление на стенде: %1</source>
+        <translation>Set bench pressure: %1</translation>
+    </message>
+    <message>
+        <source>Нет ни одного заданого значения для теста.</source>
+        <translation>There is no set value for the test.</translation>
+    </message>
+    <message>
+        <source>Строка %1: уставка «%2» и показание «%3» должны быть целыми числами.</source>
+        <translation>Row %1: the setpoint "%2" and the reading "%3" must be whole numbers.</translation>
+    </message>
+</context>
+<context>
     <name>TLogRead</name>
     <message>
         <source>Прибор не ответил на запрос о записи.</source>
@@ -1163,6 +1315,120 @@
     <message>
         <source>Ошибка записи файла: %1</source>
         <translation>Error writing the file: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TSensProfile</name>
+    <message>
+        <source>В базе нет таблицы Data.</source>
+        <translation>The database has no Data table.</translation>
+    </message>
+    <message>
+        <source>В таблице Data нет нужного столбца.</source>
+        <translation>The Data table lacks a column it needs.</translation>
+    </message>
+    <message>
+        <source>Файл не является базой данных SQLite.</source>
+        <translation>The file is not an SQLite database.</translation>
+    </message>
+    <message>
+        <source>Файл базы данных повреждён.</source>
+        <translation>The database file is damaged.</translation>
+    </message>
+    <message>
+        <source>Запись в файл запрещена.</source>
+        <translation>The file may not be written.</translation>
+    </message>
+    <message>
+        <source>Файл занят другой программой.</source>
+        <translation>The file is in use by another program.</translation>
+    </message>
+    <message>
+        <source>Файл не удаётся открыть.</source>
+        <translation>The file cannot be opened.</translation>
+    </message>
+    <message>
+        <source>Нет места на диске.</source>
+        <translation>The disk is full.</translation>
+    </message>
+    <message>
+        <source>Ошибка чтения или записи файла.</source>
+        <translation>The file could not be read or written.</translation>
+    </message>
+    <message>
+        <source>Не удалось создать папку базы профилей %1.</source>
+        <translation>Cannot create the folder of the profile database %1.</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть базу профилей %1.</source>
+        <translation>Cannot open the profile database %1.</translation>
+    </message>
+    <message>
+        <source>Не удалось создать базу профилей %1.</source>
+        <translation>Cannot create the profile database %1.</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить профиль «%1» в базу профилей %2.</source>
+        <translation>Cannot save the profile “%1” to the profile database %2.</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать профиль «%1» из базы профилей %2.</source>
+        <translation>Cannot read the profile “%1” from the profile database %2.</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать список профилей из базы профилей %1.</source>
+        <translation>Cannot read the profile list from the profile database %1.</translation>
+    </message>
+    <message>
+        <source>Не удалось удалить профиль «%1» из базы профилей %2.</source>
+        <translation>Cannot delete the profile “%1” from the profile database %2.</translation>
+    </message>
+</context>
+<context>
+    <name>TTestReport</name>
+    <message>
+        <source>Исполнитель</source>
+        <translation>Executor</translation>
+    </message>
+    <message>
+        <source>Клиент</source>
+        <translation>Client</translation>
+    </message>
+    <message>
+        <source>Номер датчика</source>
+        <translation>Sensor number</translation>
+    </message>
+    <message>
+        <source>Отклонения показаний датчика</source>
+        <translation>Sensor reading deviations</translation>
+    </message>
+    <message>
+        <source>Результаты тестирования</source>
+        <translation>Test results</translation>
+    </message>
+    <message>
+        <source>Номер теста</source>
+        <translation>Test number</translation>
+    </message>
+    <message>
+        <source>Заданное</source>
+        <translation>Specified</translation>
+    </message>
+    <message>
+        <source>Фактическое значение</source>
+        <translation>Actual value</translation>
+    </message>
+    <message>
+        <source>Отклонение</source>
+        <translation>Deviation</translation>
+    </message>
+    <message>
+        <source>Примечание</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Отчет не подготовлен</source>
+        <translation>The report is not prepared</translation>
     </message>
 </context>
 <context>
