@@ -9,6 +9,8 @@
 
 namespace {
 const char* const TitleName = "deviationTitle";
+// Room beside the first and last point for their labels, in setpoint steps.
+constexpr double Margin = 0.4;
 }
 
 DeviationChart::DeviationChart(QWidget* parent) : QWidget(parent), FPlot(new QCustomPlot(this)) {
@@ -30,7 +32,7 @@ DeviationChart::DeviationChart(QWidget* parent) : QWidget(parent), FPlot(new QCu
         axis->grid()->setSubGridVisible(false);
     }
     FPlot->xAxis->setTickLabelRotation(90);
-    FPlot->xAxis->setRange(0, 1);
+    FPlot->xAxis->setRange(-Margin, FBottomMax + Margin);
     FPlot->yAxis->setRange(-5, 5);
     ApplyTicks();
     Retranslate();
@@ -39,9 +41,9 @@ DeviationChart::DeviationChart(QWidget* parent) : QWidget(parent), FPlot(new QCu
 void DeviationChart::ApplyTicks() {
     for (QCPAxis* axis : {FPlot->xAxis, FPlot->yAxis}) {
         QSharedPointer<QCPAxisTickerFixed> ticker(new QCPAxisTickerFixed);
-        // A step of 1; a wide range thins the labels to what fits.
+        // A step of 1; a wide range thins the labels to what can be read.
         const double span = axis->range().size();
-        ticker->setTickStep(span > 40 ? std::ceil(span / 20) : 1.0);
+        ticker->setTickStep(span > 12 ? std::ceil(span / 10) : 1.0);
         ticker->setScaleStrategy(QCPAxisTickerFixed::ssNone);
         axis->setTicker(ticker);
     }
@@ -68,7 +70,8 @@ void DeviationChart::SetToleranceAxis(int t) {
 
 void DeviationChart::SetBottomMax(double maximum) {
     // One setpoint (or none) would make a range of no width, which the chart cannot show.
-    FPlot->xAxis->setRange(0, std::max(maximum, 1.0));
+    FBottomMax = std::max(maximum, 1.0);
+    FPlot->xAxis->setRange(-Margin, FBottomMax + Margin);
     ApplyTicks();
     FPlot->replot();
 }
@@ -103,8 +106,8 @@ DeviationChartData DeviationChart::Data() const {
     DeviationChartData data;
     data.leftMin = FPlot->yAxis->range().lower;
     data.leftMax = FPlot->yAxis->range().upper;
-    data.bottomMin = FPlot->xAxis->range().lower;
-    data.bottomMax = FPlot->xAxis->range().upper;
+    data.bottomMin = 0;
+    data.bottomMax = FBottomMax;
     data.points = FPoints;
     data.title = tr("Отклонение");
     return data;

@@ -39,4 +39,5 @@ private:
     QCustomPlot* FPlot;
     QCPGraph* FSeries;
     QList<QPair<QString, double>> FPoints;
+    double FBottomMax = 1; // the horizontal range is 0..FBottomMax; the chart shows a little margin
 };

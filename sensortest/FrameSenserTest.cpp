@@ -26,6 +26,8 @@ TFrameSenserTest::TFrameSenserTest(QWidget* parent)
     QFont message = ui->lbMes->font();
     message.setPixelSize(33);
     ui->lbMes->setFont(message);
+    // The line keeps its height when it is empty, so the chart does not jump.
+    ui->lbMes->setMinimumHeight(QFontMetrics(message).height() + 4);
     QFont reading = ui->sLabel2->font();
     reading.setPixelSize(40);
     reading.setBold(true);

@@ -27,7 +27,7 @@ constexpr double RowHeight = 7;
 constexpr double ChartHeight = 83;
 constexpr int MasterDataResult = 5; // the result table's band in the page's list
 // The grid keeps its increment of 1 until lines would come closer than this many to the axis.
-constexpr int MostGridLines = 40;
+constexpr int MostGridLines = 12;
 
 QString Field(const QString& set, const QString& name) {
     return QLatin1Char('[') + set + QLatin1Char('.') + name + QLatin1Char(']');
