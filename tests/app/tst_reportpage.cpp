@@ -158,6 +158,32 @@ private slots:
         QVERIFY(Rows(list).isEmpty());
     }
 
+    // A double click opens the selected report with the desktop's viewer; "Печать" hands it to the
+    // print service; nothing happens without a selection.
+    void openAndPrintFromTheList() {
+        TForm3& form = Start();
+        form.findChild<QAction*>("bt_report")->trigger();
+        form.findChild<QAction*>("acPdfExport")->trigger();
+        const QString pdf = form.Reports().LastPdf();
+        QList<QUrl> opened;
+        QStringList printed;
+        form.Reports().OpenUrl = [&](const QUrl& url) { return opened << url, true; };
+        form.Reports().PrintFile = [&](const QString& file) { return printed << file, true; };
+        form.Reports().P1Click();
+        form.Reports().ReportListDblClick();
+        QVERIFY(opened.isEmpty() && printed.isEmpty());
+        auto* list = form.findChild<QTreeWidget*>("ReportList");
+        QTreeWidgetItem* row = list->topLevelItem(0)->child(0);
+        row->setSelected(true);
+        form.Reports().P1Click();
+        QCOMPARE(printed, QStringList({pdf}));
+        const QPoint at = list->visualItemRect(row).center();
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(opened, QList<QUrl>({QUrl::fromLocalFile(pdf)}));
+    }
+
     // The screenshot: a 1280 x 720 bitmap in the screenshot folder.
     void screenshot() {
         TForm3& form = Start();
