@@ -14,6 +14,7 @@
 #include "reports/CompressionReport.h"
 #include "live/SensorSelection.h"
 #include "sensortest/FrameSenserTest.h"
+#include "service/FormEngSetting.h"
 #include "live/Playback.h"
 #include "live/DisplayFormat.h"
 #include "live/SenseComboBox.h"
@@ -193,8 +194,26 @@ void TForm3::FormCreate(HidAccess& hid) {
         FReports->Report().frxCompressiaGetValue(name, value);
     };
     connect(&FLive->Poll(), &LivePoll::TestPressure, sensorTest, &TFrameSenserTest::WMTestPressure);
-    // The export's key works wherever the focus is in this window.
+    // The memory test, full (Ctrl+F5) or short (F5).
+    FormEngSetting = new TFormEngSetting(*FLink, this);
+    connect(ui->mnTestFull, &QAction::triggered, this, [this] {
+        FormEngSetting->ShortTest = false;
+        FormEngSetting->exec();
+    });
+    connect(ui->mnTestShort, &QAction::triggered, this, [this] {
+        FormEngSetting->ShortTest = true;
+        FormEngSetting->exec();
+    });
+    // F5 is the PDF export on the report page and the short memory test elsewhere: one key may not
+    // mean both at once, or it would mean neither.
     addAction(ui->acPdfExport);
+    auto applyF5 = [this] {
+        const bool report = ui->page_control->currentWidget() == ui->page_report;
+        ui->acPdfExport->setShortcut(report ? QKeySequence(Qt::Key_F5) : QKeySequence());
+        ui->mnTestShort->setShortcut(report ? QKeySequence() : QKeySequence(Qt::Key_F5));
+    };
+    connect(ui->page_control, &QStackedWidget::currentChanged, this, applyF5);
+    applyF5();
 
     connect(ui->N2, &QAction::triggered, this, &TForm3::N2Click);
     connect(ui->open_bin, &QAction::triggered, this, &TForm3::open_binAccept);

@@ -22,6 +22,7 @@ class LiveView;
 class CompressionTest;
 class LogsView;
 class ReportsView;
+class TFormEngSetting;
 
 namespace Ui {
 class TForm3;
@@ -76,6 +77,9 @@ public:
     QWidget* i_page_back = nullptr;
     QString i_write_bin_compress;
     QString i_write_bin_pressure;
+
+    // The memory test window.
+    TFormEngSetting* FormEngSetting = nullptr;
 
     QTimer* Timer2 = nullptr;
     QTimer* tim_g = nullptr;

@@ -55,7 +55,7 @@ void TForm3::DeviceConnected(const InstrumentSnapshot& snapshot) {
         TimerUpdater->start();
     SetStatusPanelText(0, tr("Устройство подключено"));
 
-    // The firmware update (N5) and the memory tests stay off until their windows exist.
+    // The firmware update (N5) stays off until its window exists.
     if (!snapshot.again) {
         SetControlGroupsEnabled(true);
         // The group walk switched on what follows the curve's state too.
@@ -68,6 +68,8 @@ void TForm3::DeviceConnected(const InstrumentSnapshot& snapshot) {
     ui->pl_log->setEnabled(state.i_at_flach_state);
     for (QWidget* control : DirectChildren(ui->pl_log))
         control->setEnabled(state.i_at_flach_state);
+    ui->mnTestFull->setEnabled(state.i_at_flach_state);
+    ui->mnTestShort->setEnabled(state.i_at_flach_state);
     FLive->Chart().Replot();
 }
 

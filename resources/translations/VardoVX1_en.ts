@@ -1162,6 +1162,49 @@
     </message>
 </context>
 <context>
+    <name>TFormEngSetting</name>
+    <message>
+        <source>Тест памяти устройства</source>
+        <translation>Device memory test</translation>
+    </message>
+    <message>
+        <source>Оперрация:</source>
+        <translation>Operation:</translation>
+    </message>
+    <message>
+        <source>Ошибок:</source>
+        <translation>Errors:</translation>
+    </message>
+    <message>
+        <source>Все данные будут удалены! Продолжить?</source>
+        <translation>All data will be deleted! Continue?</translation>
+    </message>
+    <message>
+        <source>Прибор не подключен.</source>
+        <translation>The instrument is not connected.</translation>
+    </message>
+    <message>
+        <source>Объем памяти: %1</source>
+        <translation>Memory capacity: %1</translation>
+    </message>
+    <message>
+        <source>Прибор отключен, ход теста неизвестен.</source>
+        <translation>The instrument was disconnected; the state of the test is unknown.</translation>
+    </message>
+    <message>
+        <source>Ошибок: %1</source>
+        <translation>Errors: %1</translation>
+    </message>
+    <message>
+        <source>Операция: %1</source>
+        <translation>Operation: %1</translation>
+    </message>
+    <message>
+        <source>Успешно</source>
+        <translation>Successfully</translation>
+    </message>
+</context>
+<context>
     <name>TFrameSenserTest</name>
     <message>
         <source>Профили</source>
@@ -1299,7 +1342,7 @@ pressure, bar</translation>
     </message>
     <message>
         <source>Строка %1: уставка «%2» и показание «%3» должны быть целыми числами.</source>
-        <translation>Row %1: the setpoint "%2" and the reading "%3" must be whole numbers.</translation>
+        <translation>Row %1: the setpoint &quot;%2&quot; and the reading &quot;%3&quot; must be whole numbers.</translation>
     </message>
 </context>
 <context>

@@ -53,10 +53,10 @@ private slots:
         for (const char* name : {"sbPusk", "sb_save_sense", "sbPres", "sbCilOk"})
             QVERIFY2(form.findChild<QWidget*>(name)->isEnabled(), name);
         QVERIFY(form.findChild<QComboBox*>("SenseList")->isEnabled());
-        // The firmware update and the memory tests stay off until their windows exist.
+        // The firmware update stays off until its window exists; the memory tests follow the log memory.
         QVERIFY(!form.findChild<QAction*>("N5")->isEnabled());
         QVERIFY(form.findChild<QWidget*>("pl_log")->isEnabled());
-        QVERIFY(!form.findChild<QAction*>("mnTestFull")->isEnabled());
+        QVERIFY(form.findChild<QAction*>("mnTestFull")->isEnabled());
 
         FBus->UnplugInstrument();
         QVERIFY(Settle());
@@ -69,7 +69,8 @@ private slots:
         QVERIFY(!form.findChild<QComboBox*>("SenseList")->isEnabled());
         QCOMPARE(form.findChild<QComboBox*>("SenseList")->currentIndex(), -1);
         QVERIFY(!form.findChild<QAction*>("N5")->isEnabled());
-        QVERIFY(!form.findChild<QAction*>("mnTestFull")->isEnabled());
+        // A disconnect leaves the memory tests as the last instrument set them.
+        QVERIFY(form.findChild<QAction*>("mnTestFull")->isEnabled());
 
         // The boot loader: status "Loader", the firmware update reachable, the live view not.
         FBus->PlugInstrument(true);
@@ -115,7 +116,7 @@ private slots:
         QCOMPARE(Sent(*FBus).contains("2/25"), flashAsked);
         QCOMPARE(form.findChild<QWidget*>("pl_log")->isEnabled(), logPanel);
         QCOMPARE(form.findChild<QWidget*>("btLogRead")->isEnabled(), logPanel);
-        QVERIFY(!form.findChild<QAction*>("mnTestShort")->isEnabled());
+        QCOMPARE(form.findChild<QAction*>("mnTestShort")->isEnabled(), logPanel);
         QCOMPARE(form.Live().State.FirmwareOutdated, outdated);
         // An outdated instrument leaves the displays as they are.
         FClock.Advance(50);

@@ -30,10 +30,11 @@ const QMap<QString, QStringList>& Rules() {
         {QStringLiteral("reports"), {QStringLiteral("core"), QStringLiteral("widgets")}},
         {QStringLiteral("sensortest"),
          {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("device"), QStringLiteral("reports")}},
+        {QStringLiteral("service"), {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("device")}},
         {QStringLiteral("resources"), {}},
         {QStringLiteral("app"),
          {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("device"), QStringLiteral("live"),
-          QStringLiteral("compression"), QStringLiteral("logs"), QStringLiteral("reports"), QStringLiteral("sensortest"),
+          QStringLiteral("compression"), QStringLiteral("logs"), QStringLiteral("reports"), QStringLiteral("sensortest"), QStringLiteral("service"),
           QStringLiteral("simulator"),
           QStringLiteral("simulator/window"), QStringLiteral("resources")}},
     };
