@@ -26,7 +26,8 @@ TFormEngSetting::TFormEngSetting(DeviceLink& link, QWidget* parent)
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(qMax(230, sizeHint().width()), qMax(133, sizeHint().height()));
+    // Wide enough for the longest size line in either language.
+    setFixedSize(qMax(320, sizeHint().width()), qMax(133, sizeHint().height()));
     timTestState = new QTimer(this);
     timTestState->setObjectName(QStringLiteral("timTestState"));
     timTestState->setInterval(100);
