@@ -2,6 +2,7 @@
 #include "logs/XmlFunction.h"
 
 #include "core/ProgramFolder.h"
+#include "core/StoredDates.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -204,34 +205,14 @@ bool ShellDeletePath(const QString& path) {
 }
 
 std::optional<QDate> HistoryParseDate(const QString& text) {
-    const QString trimmed = text.trimmed();
-    for (const QString& format : {QLocale::system().dateFormat(QLocale::ShortFormat), QStringLiteral("dd.MM.yyyy"),
-                                  QStringLiteral("yyyy-MM-dd")}) {
-        QDate date = QDate::fromString(trimmed, format);
-        // Two-digit years of the short format belong to this century.
-        if (date.isValid() && date.year() < 1950 && format.count(QLatin1Char('y')) == 2)
-            date = date.addYears(100);
-        if (date.isValid())
-            return date;
-    }
-    return std::nullopt;
+    return ParseStoredDate(text);
 }
 
 QList<int> HistoryGroupStarts(const QList<HistoryEntry>& entries) {
-    QList<int> starts;
-    std::optional<QDate> lastDate;
-    QString lastRaw;
-    bool first = true;
-    for (int i = 0; i < entries.size(); ++i) {
-        const std::optional<QDate> date = HistoryParseDate(entries[i].dateText);
-        const bool same = !first && (date ? (lastDate && *lastDate == *date) : (!lastDate && lastRaw == entries[i].dateText));
-        if (!same)
-            starts.append(i);
-        lastDate = date;
-        lastRaw = entries[i].dateText;
-        first = false;
-    }
-    return starts;
+    QStringList dates;
+    for (const HistoryEntry& entry : entries)
+        dates << entry.dateText;
+    return DateRunStarts(dates);
 }
 
 QString NewMeasurementFolder(const QString& kind) {

@@ -2,6 +2,7 @@
 #include "reports/ReportHistory.h"
 
 #include "core/ProgramFolder.h"
+#include "core/StoredDates.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -222,31 +223,12 @@ QString ReportLocalPath(const QString& stored, const QString& exportFolder) {
 }
 
 std::optional<QDate> ReportHistoryParseDate(const QString& text) {
-    const QString trimmed = text.trimmed();
-    for (const QString& format : {QLocale::system().dateFormat(QLocale::ShortFormat),
-                                  QStringLiteral("dd.MM.yyyy"), QStringLiteral("yyyy-MM-dd")}) {
-        QDate date = QDate::fromString(trimmed, format);
-        // Two-digit years of the short format belong to this century.
-        if (date.isValid() && date.year() < 1950 && format.count(QLatin1Char('y')) == 2)
-            date = date.addYears(100);
-        if (date.isValid())
-            return date;
-    }
-    return std::nullopt;
+    return ParseStoredDate(text);
 }
 
 QList<int> ReportHistoryGroupStarts(const QList<ReportHistoryItem>& items) {
-    QList<int> starts;
-    std::optional<QDate> lastDate;
-    QString lastRaw;
-    for (int i = 0; i < items.size(); ++i) {
-        const std::optional<QDate> date = ReportHistoryParseDate(items[i].dateText);
-        const bool same =
-            i > 0 && (date ? (lastDate && *lastDate == *date) : (!lastDate && lastRaw == items[i].dateText));
-        if (!same)
-            starts.append(i);
-        lastDate = date;
-        lastRaw = items[i].dateText;
-    }
-    return starts;
+    QStringList dates;
+    for (const ReportHistoryItem& item : items)
+        dates << item.dateText;
+    return DateRunStarts(dates);
 }
