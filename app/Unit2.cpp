@@ -163,18 +163,10 @@ void TForm3::FormCreate(HidAccess& hid) {
     FReports->FromHistory = [this] { return FCompression->i_not_add_to_history; };
     FReports->NextCompressionNumber = [this] { return FLogs->History().GetID(ht_Compress) + 1; };
     FReports->ArchiveCylinders = [this](const QString& name) {
-        QString folder;
-        try {
-            folder = FCompression->KeepFinished();
-        } catch (const std::exception& e) {
-            ShowNotice(QString::fromUtf8(e.what()));
-            return folder;
-        }
-        for (int i = 0; i < FCompression->CilFrames.size(); ++i) {
-            const Tfr* tile = FCompression->CilFrames[i];
-            if (tile->Finish)
-                FLogs->History().Add_Items(folder, ht_Compress, name, uint16_t(tile->PressureMAX), uint8_t(i));
-        }
+        QString error;
+        const QString folder = FCompression->ArchiveFinished(name, FLogs->History(), &error);
+        if (!error.isEmpty())
+            ShowNotice(error);
         return folder;
     };
     FReports->OpenUrl = [this](const QUrl& url) { return OpenUrl && OpenUrl(url); };

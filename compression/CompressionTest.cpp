@@ -11,6 +11,7 @@
 #include "live/LiveView.h"
 #include "live/Playback.h"
 #include "logs/WriteBinLog.h"
+#include "logs/LogHistory.h"
 #include "logs/XmlFunction.h"
 #include "widgets/FindControl.h"
 #include "widgets/ZoomScrollBar.h"
@@ -295,4 +296,21 @@ QString CompressionTest::KeepFinished() {
     }
     log_compres_patch = QDir::cleanPath(folder);
     return log_compres_patch;
+}
+
+QString CompressionTest::ArchiveFinished(const QString& name, TFLogHistory& history, QString* error) {
+    QString folder;
+    try {
+        folder = KeepFinished();
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return QString();
+    }
+    for (int i = 0; i < CilFrames.size(); ++i) {
+        const Tfr* tile = CilFrames[i];
+        if (tile->Finish)
+            history.Add_Items(folder, ht_Compress, name, uint16_t(tile->PressureMAX), uint8_t(i));
+    }
+    return folder;
 }

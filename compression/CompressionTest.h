@@ -13,6 +13,7 @@ class QAbstractButton;
 class QScrollArea;
 class QWidget;
 class Tfr;
+class TFLogHistory;
 
 // The compression test: six cylinder tiles in the main window's cylinder panel, one curve file per
 // cylinder measured from the start level until the chart's window is full, the maximum as the
@@ -58,6 +59,10 @@ public:
     // time; returns the folder (also in log_compres_patch). A file that cannot be copied is left out;
     // a folder that cannot be made throws.
     QString KeepFinished();
+    // Keeps the finished cylinders (KeepFinished) and lists them in the compression history under
+    // name, one maximum per cylinder; returns the folder, or an empty text (and the reason in error)
+    // when the folder cannot be made.
+    QString ArchiveFinished(const QString& name, TFLogHistory& history, QString* error = nullptr);
 
 signals:
     // A cylinder was marked sound or faulty, or the marks were cleared with the test.

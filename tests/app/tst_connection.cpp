@@ -14,6 +14,7 @@
 #include "core/SettingsStore.h"
 #include "simulator/SimulatedBus.h"
 #include "tests/common/SentCommands.h"
+#include "tests/app/MainWindowStart.h"
 #include "tests/common/TestFolder.h"
 #include "device/DeviceLink.h"
 #include "app/Unit1.h"
@@ -312,20 +313,8 @@ private slots:
 
 private:
     TForm3& Start() {
-        FWindows = std::make_unique<ProgramWindows>(*FBus);
-        FWindows->LoadSettings();
-        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        TForm3& form = FWindows->Form3();
         // The poll is driven by hand in these tests.
-        form.Timer2->stop();
-        form.show();
-        if (!QTest::qWaitForWindowExposed(&form))
-            qWarning("main window not exposed");
-        form.Timer2->stop();
-        if (!Settle())
-            qWarning("the device thread did not settle");
-        return form;
+        return StartMainWindow(FWindows, *FBus);
     }
 
     // True when the device thread's work came back in time.

@@ -14,6 +14,7 @@
 #include "logs/PressureRecording.h"
 #include "logs/XmlFunction.h"
 #include "simulator/SimulatedBus.h"
+#include "tests/app/MainWindowStart.h"
 #include "tests/common/TestFolder.h"
 
 #include <QDir>
@@ -138,18 +139,7 @@ private slots:
 
 private:
     TForm3& Start() {
-        FWindows = std::make_unique<ProgramWindows>(*FBus);
-        FWindows->LoadSettings();
-        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        TForm3& form = FWindows->Form3();
-        form.Timer2->stop();
-        form.show();
-        if (!QTest::qWaitForWindowExposed(&form))
-            qWarning("main window not exposed");
-        form.Timer2->stop();
-        if (!Settle())
-            qWarning("the device thread did not settle");
+        TForm3& form = StartMainWindow(FWindows, *FBus);
         Button(form, "sbPres")->click();
         return form;
     }

@@ -16,6 +16,7 @@
 #include "logs/XmlFunction.h"
 #include "reports/ReportsView.h"
 #include "simulator/SimulatedBus.h"
+#include "tests/app/MainWindowStart.h"
 #include "tests/common/TestFolder.h"
 
 #include <QAction>
@@ -196,17 +197,7 @@ private slots:
 
 private:
     TForm3& Start() {
-        FWindows = std::make_unique<ProgramWindows>(*FBus);
-        FWindows->LoadSettings();
-        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        TForm3& form = FWindows->Form3();
-        form.Timer2->stop();
-        form.show();
-        if (!QTest::qWaitForWindowExposed(&form))
-            qWarning("main window not exposed");
-        form.Timer2->stop();
-        form.Link().WaitIdle(5000);
+        TForm3& form = StartMainWindow(FWindows, *FBus);
         form.Reports().Ask = [](const QString&, const QString&) { return true; };
         form.Reports().Warn = [](const QString&, const QString& text) { qWarning("%s", qPrintable(text)); };
         return form;

@@ -10,6 +10,7 @@
 #include "live/SensorSelection.h"
 #include "sensortest/FrameSenserTest.h"
 #include "simulator/SimulatedBus.h"
+#include "tests/app/MainWindowStart.h"
 #include "tests/common/TestFolder.h"
 
 #include <QComboBox>
@@ -35,15 +36,8 @@ private slots:
     }
 
     void readingAndSensor() {
-        FWindows = std::make_unique<ProgramWindows>(*FBus);
-        FWindows->LoadSettings();
-        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        TForm3& form = FWindows->Form3();
-        form.Timer2->stop();
-        form.show();
+        TForm3& form = StartMainWindow(FWindows, *FBus);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.Timer2->stop();
         QVERIFY(form.Link().WaitIdle(5000));
         auto* page = form.findChild<TFrameSenserTest*>("FrameSenserTest1");
         QVERIFY(page);
