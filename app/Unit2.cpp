@@ -15,6 +15,7 @@
 #include "live/SensorSelection.h"
 #include "sensortest/FrameSenserTest.h"
 #include "service/FormEngSetting.h"
+#include "service/Unit5.h"
 #include "live/Playback.h"
 #include "live/DisplayFormat.h"
 #include "live/SenseComboBox.h"
@@ -231,9 +232,18 @@ void TForm3::FormCreate(HidAccess& hid) {
             &TForm3::siLangDispatcher1LanguageChanged);
     siLangDispatcher1LanguageChanged(LanguageDispatcher::instance().ActiveLanguage());
 
+    // The firmware update: reachable once either of the instrument's guises is there.
+    Form5 = new TForm5(*FLink, this);
+    ui->N5->setEnabled(false);
+    connect(ui->N5, &QAction::triggered, this, &TForm3::N5Click);
+    connect(Form5, &TForm5::ProgramCloseRequested, this, &QWidget::close, Qt::QueuedConnection);
+    connect(Form5, &TForm5::DeviceVersionRead, this, [this](uint32_t version) {
+        FLive->State.DeviceVersion = version;
+        SetStatusPanelText(2, QString());
+    });
+
     // Windows whose subsystems come later stay in place but cannot be opened yet.
-    for (QAction* later : {ui->N5, ui->N3})
-        later->setEnabled(false);
+    ui->N3->setEnabled(false);
 
     OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
@@ -395,6 +405,18 @@ void TForm3::FormShow() {
 void TForm3::closeEvent(QCloseEvent* event) {
     FormClose();
     QMainWindow::closeEvent(event);
+}
+
+void TForm3::N5Click() {
+    if (!FLink->Connected())
+        Form5->ClearLines();
+    // Nothing else goes to the instrument while the window is open: the live poll waits.
+    const bool polling = Timer2->isActive();
+    Timer2->stop();
+    FLive->Poll().Grafic_Stop();
+    Form5->exec();
+    if (polling)
+        Timer2->start();
 }
 
 void TForm3::FormClose() {

@@ -23,6 +23,7 @@ class CompressionTest;
 class LogsView;
 class ReportsView;
 class TFormEngSetting;
+class TForm5;
 
 namespace Ui {
 class TForm3;
@@ -80,6 +81,8 @@ public:
 
     // The memory test window.
     TFormEngSetting* FormEngSetting = nullptr;
+    // The instrument's firmware update window.
+    TForm5* Form5 = nullptr;
 
     QTimer* Timer2 = nullptr;
     QTimer* tim_g = nullptr;
@@ -92,6 +95,7 @@ public slots:
     void FormShow();
     bool FormKeyDown(QKeyEvent* event);
     void N2Click();                   // menu: the settings dialog
+    void N5Click();                   // menu: the instrument's firmware update
     void miRusClick();
     void miEngClick();
     void C1Click();                   // menu and F1: the help page

@@ -8,6 +8,7 @@
 #include "device/define.h"
 #include "live/ChartView.h"
 #include "live/LiveView.h"
+#include "service/Unit5.h"
 #include "ui_Unit2.h"
 
 #include <QGroupBox>
@@ -55,8 +56,13 @@ void TForm3::DeviceConnected(const InstrumentSnapshot& snapshot) {
         TimerUpdater->start();
     SetStatusPanelText(0, tr("Устройство подключено"));
 
-    // The firmware update (N5) stays off until its window exists.
     if (!snapshot.again) {
+        // The firmware update window's lines: the instrument's version and the one the program carries.
+        Form5->AddLine(tr("Текущая версия ПО устройства: ") +
+                       (snapshot.version ? VersionToStr(*snapshot.version) : QString()));
+        Form5->AddLine(tr("Версия обновления ПО: ") + QStringLiteral("v.") + VersionToStr(UpdVersion));
+        Form5->SetUpdateEnabled(true);
+        ui->N5->setEnabled(true);
         SetControlGroupsEnabled(true);
         // The group walk switched on what follows the curve's state too.
         FLive->ApplyCurveControls();
@@ -77,12 +83,17 @@ void TForm3::DeviceDisconnected() {
     SetStatusPanelText(0, tr("Устройство не подключено"));
     SetStatusPanelText(1, tr("Версия ПО устройства:"));
     FLogs->DeviceDisconnected();
+    Form5->ClearLines();
     FLive->DeviceDisconnected();
+    Form5->SetUpdateEnabled(false);
+    ui->N5->setEnabled(false);
     SetControlGroupsEnabled(false);
 }
 
 void TForm3::LoaderConnected() {
+    ui->N5->setEnabled(true);
     SetStatusPanelText(0, tr("Загрузчик"));
+    Form5->SetUpdateEnabled(true);
 }
 
 // The loader going away needs nothing: the main firmware, if it comes back, says so itself.

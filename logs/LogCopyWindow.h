@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "logs/TaskBarProgress.h"
+#include "widgets/TaskBarProgress.h"
 
 #include <QDialog>
 #include <QString>

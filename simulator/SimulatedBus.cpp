@@ -102,7 +102,8 @@ void SimulatedBus::PlugInstrument(bool asLoader) {
         if (std::any_of(devices_.begin(), devices_.end(),
                         [](const Device& d) { return d.kind == Kind::Instrument; }))
             return;
-        if (asLoader && !instrument_.InLoader())
+        // A boot loader starts afresh on every connection: an upload cut off by the unplug is dropped.
+        if (asLoader)
             instrument_.RestartAsLoader();
         else if (!asLoader && instrument_.InLoader())
             instrument_.RestartAsMain();

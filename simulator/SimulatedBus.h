@@ -61,7 +61,8 @@ public:
     bool SetFeature(Handle handle, const uint8_t* report, std::size_t length) override;
     bool GetFeature(Handle handle, uint8_t* report, std::size_t length) override;
 
-    // Plugging. The instrument keeps its state (it runs on its battery) while unplugged.
+    // Plugging. The instrument keeps its state (it runs on its battery) while unplugged; plugged as boot
+    // loader it starts afresh, so an upload cut off by the unplug is dropped.
     void PlugInstrument(bool asLoader = false); // no effect while plugged
     void UnplugInstrument();
     bool InstrumentPresent() const;

@@ -1160,6 +1160,85 @@
         <source>F5</source>
         <translation>F5</translation>
     </message>
+    <message>
+        <source>Текущая версия ПО устройства: </source>
+        <translation>Current device software version:</translation>
+    </message>
+    <message>
+        <source>Версия обновления ПО: </source>
+        <translation>Software update version:</translation>
+    </message>
+</context>
+<context>
+    <name>TForm5</name>
+    <message>
+        <source>Обновление ПО устройства</source>
+        <translation>Device software update</translation>
+    </message>
+    <message>
+        <source>Обновить</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Обновление ПО Устройства</source>
+        <translation>Device software update</translation>
+    </message>
+    <message>
+        <source>Ожидание загрузчика устройства...</source>
+        <translation>Waiting for the device boot loader...</translation>
+    </message>
+    <message>
+        <source>Не отключайте устройство от USB!</source>
+        <translation>Do not disconnect the device from USB!</translation>
+    </message>
+    <message>
+        <source>Ожидание перезапуска устройства...</source>
+        <translation>Waiting for the device to restart...</translation>
+    </message>
+    <message>
+        <source>В программе нет образа прошивки устройства, или он повреждён.</source>
+        <translation>The program&apos;s device firmware image is missing or damaged.</translation>
+    </message>
+    <message>
+        <source>- Проверьте, подключен ли кабель USB, если нет, то подключите его  и повторите операцию заново.</source>
+        <translation>- Check if the USB cable is connected, if not, connect it and repeat the operation again.</translation>
+    </message>
+    <message>
+        <source>- Проверьте, включено ли устройство, если нет, то включите его и повторите операцию заново.</source>
+        <translation>- Check if the device is turned on, if not, turn it on and repeat the operation again.</translation>
+    </message>
+    <message>
+        <source>Текущая версия ПО устройства: </source>
+        <translation>Current device software version:</translation>
+    </message>
+    <message>
+        <source>Обновление ПО успешно выполнено</source>
+        <translation>Software update completed successfully</translation>
+    </message>
+    <message>
+        <source>Устройство перезапустилось, но не сообщило версию ПО.</source>
+        <translation>The device restarted but did not report its software version.</translation>
+    </message>
+    <message>
+        <source>Устройство не перешло в режим загрузчика.</source>
+        <translation>The device did not switch to its boot loader.</translation>
+    </message>
+    <message>
+        <source>Ошибка обновления!</source>
+        <translation>Update error!</translation>
+    </message>
+    <message>
+        <source>Устройство не подключилось после обновления ПО.</source>
+        <translation>The device did not reconnect after the software update.</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
 </context>
 <context>
     <name>TFormEngSetting</name>

@@ -28,6 +28,10 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
+#include "service/Unit5.h"
+#include "device/define.h"
+
+#include <QPushButton>
 #include <QtTest>
 #include <qcustomplot.h>
 
@@ -54,8 +58,13 @@ private slots:
         for (const char* name : {"sbPusk", "sb_save_sense", "sbPres", "sbCilOk"})
             QVERIFY2(form.findChild<QWidget*>(name)->isEnabled(), name);
         QVERIFY(form.findChild<QComboBox*>("SenseList")->isEnabled());
-        // The firmware update stays off until its window exists; the memory tests follow the log memory.
-        QVERIFY(!form.findChild<QAction*>("N5")->isEnabled());
+        // The firmware update: its menu item, its button and its two lines; the memory tests follow the
+        // log memory.
+        QVERIFY(form.findChild<QAction*>("N5")->isEnabled());
+        QVERIFY(form.Form5->findChild<QPushButton*>("Button1")->isEnabled());
+        QCOMPARE(form.Form5->Lines(),
+                 QStringList({QStringLiteral("Текущая версия ПО устройства: 1.4.0.0"),
+                              QStringLiteral("Версия обновления ПО: v.") + VersionToStr(form.UpdVersion)}));
         QVERIFY(form.findChild<QWidget*>("pl_log")->isEnabled());
         QVERIFY(form.findChild<QAction*>("mnTestFull")->isEnabled());
 
@@ -70,6 +79,8 @@ private slots:
         QVERIFY(!form.findChild<QComboBox*>("SenseList")->isEnabled());
         QCOMPARE(form.findChild<QComboBox*>("SenseList")->currentIndex(), -1);
         QVERIFY(!form.findChild<QAction*>("N5")->isEnabled());
+        QVERIFY(!form.Form5->findChild<QPushButton*>("Button1")->isEnabled());
+        QCOMPARE(form.Form5->Lines(), QStringList());
         // A disconnect leaves the memory tests as the last instrument set them.
         QVERIFY(form.findChild<QAction*>("mnTestFull")->isEnabled());
 
@@ -77,8 +88,48 @@ private slots:
         FBus->PlugInstrument(true);
         QVERIFY(Settle());
         QCOMPARE(form.StatusPanelText(0), QStringLiteral("Загрузчик"));
-        QVERIFY(!form.findChild<QAction*>("N5")->isEnabled());
+        QVERIFY(form.findChild<QAction*>("N5")->isEnabled());
+        QVERIFY(form.Form5->findChild<QPushButton*>("Button1")->isEnabled());
         QVERIFY(!form.findChild<QWidget*>("sbPusk")->isEnabled());
+    }
+
+    // The firmware update from the menu: the live poll waits while the window is open, the program's
+    // own image goes in, the instrument comes back with its version, the notice of a newer firmware goes.
+    // Forced, closing the window ends the program.
+    void firmwareUpdateFromTheMenu() {
+        FBus->PlugInstrument();
+        TForm3& form = Start();
+        form.Timer2->start();
+        form.SetStatusPanelText(2, QStringLiteral("notice"));
+        bool updated = false;
+        QTimer::singleShot(0, this, [&] {
+            QVERIFY(form.Form5->isVisible());
+            QVERIFY(!form.Timer2->isActive());
+            form.Form5->findChild<QPushButton*>("Button1")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!form.Form5->Upload().Busy(), 20000);
+            updated = true;
+            form.Form5->close();
+        });
+        form.findChild<QAction*>("N5")->trigger();
+        QVERIFY(updated);
+        QVERIFY(form.Timer2->isActive());
+        form.Timer2->stop();
+        QVERIFY(Settle());
+        const QString version = VersionToStr(form.UpdVersion);
+        QCOMPARE(form.Form5->Lines(),
+                 QStringList({QStringLiteral("Текущая версия ПО устройства: ") + version,
+                              QStringLiteral("Версия обновления ПО: v.") + version,
+                              QStringLiteral("Текущая версия ПО устройства: ") + version,
+                              QStringLiteral("Обновление ПО успешно выполнено")}));
+        QCOMPARE(form.Live().State.DeviceVersion, form.UpdVersion);
+        QCOMPARE(form.StatusPanelText(2), QString());
+        QCOMPARE(form.StatusPanelText(1), QStringLiteral("Версия ПО устройства: ") + version);
+        QVERIFY(form.isVisible());
+
+        form.Form5->PrepareForced(QStringLiteral("forced"));
+        QTimer::singleShot(0, this, [&] { form.Form5->close(); });
+        form.findChild<QAction*>("N5")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 5000);
     }
 
     void startWithNoInstrument() {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The launcher's progress: what a desktop listening on the session bus hears while a copy runs, on a
 // private bus of the test's own.
-#include "logs/TaskBarProgress.h"
+#include "widgets/TaskBarProgress.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "logs/TaskBarProgress.h"
+#include "widgets/TaskBarProgress.h"
 
 #include <algorithm>
 #ifdef VX_HAVE_DBUS
