@@ -234,6 +234,8 @@ void TForm3::FormCreate(HidAccess& hid) {
 
     // The firmware update: reachable once either of the instrument's guises is there.
     Form5 = new TForm5(*FLink, this);
+    // Modal to the main window only: the simulated instrument's own window stays usable meanwhile.
+    Form5->setWindowModality(Qt::WindowModal);
     ui->N5->setEnabled(false);
     connect(ui->N5, &QAction::triggered, this, &TForm3::N5Click);
     connect(Form5, &TForm5::ProgramCloseRequested, this, &QWidget::close, Qt::QueuedConnection);
