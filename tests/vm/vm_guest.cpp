@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs inside the test machine, against the kernel's HID stack: starts the uhid bridge, then drives our
-// hidraw backend, transport and command wrappers through the kernel and prints one PASS or FAIL line per
-// check. Exit code 0 only when every check ran and passed.
+// hidraw backend, transport and command wrappers through the kernel, and a whole firmware update as the
+// program runs it, and prints one PASS or FAIL line per check. Exit code 0 only when every check ran and
+// passed.
+#include "device/DeviceLink.h"
 #include "device/FitureFun.h"
 #include "device/HidrawAccess.h"
 #include "device/USBFiture.h"
 #include "device/define.h"
+#include "service/FirmwareImage.h"
+#include "service/FirmwareUpload.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QMetaEnum>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
@@ -21,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -52,11 +58,11 @@ void Note(const QString& text) {
 }
 
 // Runs the event loop (where arrival and removal are delivered) until done() or the wait ends.
-bool WaitFor(const std::function<bool()>& done) {
+bool WaitFor(const std::function<bool()>& done, int ms = WaitMs) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
-        if (timer.elapsed() > WaitMs)
+        if (timer.elapsed() > ms)
             return false;
         QEventLoop loop;
         QTimer::singleShot(10, &loop, &QEventLoop::quit);
@@ -178,27 +184,32 @@ int main(int argc, char** argv) {
         return 1;
 
     int mainConnects = 0, mainDisconnects = 0, bootConnects = 0;
-    TUSBFiture usb(
-        hid, InstrumentProductId, InstrumentVendorId, MainFirmwareDeviceId, [&] { ++mainConnects; },
-        [&] { ++mainDisconnects; });
-    TUSBFiture boot(hid, InstrumentProductId, InstrumentVendorId, BootLoaderDeviceId,
-                    [&] { ++bootConnects; });
-    if (!Check(usb.UsbOpen() && usb.Connectet() && mainConnects == 1,
+    // Our own transports; they go before the device link's update (see there) and the main one comes
+    // back for the removal at the end.
+    std::optional<TUSBFiture> usb, boot;
+    auto openMain = [&] {
+        usb.emplace(
+            hid, InstrumentProductId, InstrumentVendorId, MainFirmwareDeviceId, [&] { ++mainConnects; },
+            [&] { ++mainDisconnects; });
+    };
+    openMain();
+    boot.emplace(hid, InstrumentProductId, InstrumentVendorId, BootLoaderDeviceId, [&] { ++bootConnects; });
+    if (!Check(usb->UsbOpen() && usb->Connectet() && mainConnects == 1,
                QStringLiteral("the probe connects the main transport")))
         return 1;
-    Check(!boot.UsbOpen() && !boot.Connectet(), QStringLiteral("the boot transport finds no boot loader"));
+    Check(!boot->UsbOpen() && !boot->Connectet(), QStringLiteral("the boot transport finds no boot loader"));
 
     // A transfer of many answer reports: the instrument's demonstration log in channel 0, streamed in
     // blocks until one of status 0.
     {
-        const bool selected = SetLogChannel(usb, 0);
-        const uint32_t size = GetLogSize(usb).value_or(0);
+        const bool selected = SetLogChannel(*usb, 0);
+        const uint32_t size = GetLogSize(*usb).value_or(0);
         uint32_t streamed = 0;
         int blocks = 0;
-        bool ok = StartLogRead(usb);
+        bool ok = StartLogRead(*usb);
         TRetortLog block{};
         while (ok && blocks < 10000) {
-            ok = ReadLogBlock(usb, block);
+            ok = ReadLogBlock(*usb, block);
             ++blocks;
             if (!ok || block.status == 0)
                 break;
@@ -242,7 +253,7 @@ int main(int argc, char** argv) {
         {"GetBattery", [](TUSBFiture& u) { return Val(GetBattery(u)); }, 4},
     };
     for (const CommandCase& c : cases) {
-        const qint64 result = c.call(usb);
+        const qint64 result = c.call(*usb);
         Check(result == c.expected, QStringLiteral("%1 through the kernel gave 0x%2, expected 0x%3")
                                         .arg(QLatin1String(c.name))
                                         .arg(result, 0, 16)
@@ -258,7 +269,7 @@ int main(int argc, char** argv) {
         int right = 0;
         for (int i = 0; i < Rounds; ++i) {
             timer.start();
-            right += GetDeviceID(usb) == MainFirmwareDeviceId;
+            right += GetDeviceID(*usb) == MainFirmwareDeviceId;
             ns.push_back(timer.nsecsElapsed());
         }
         Check(right == Rounds,
@@ -274,16 +285,16 @@ int main(int argc, char** argv) {
     // The instrument restarts as its boot loader: removal, then the arrival of the loader.
     events.clear();
     const int disconnectsBefore = mainDisconnects;
-    Check(EnterLoader(usb), QStringLiteral("EnterLoader accepted by the instrument"));
-    const bool bootUp = WaitFor([&] { return boot.Connectet() && arrivals() >= 1; });
+    Check(EnterLoader(*usb), QStringLiteral("EnterLoader accepted by the instrument"));
+    const bool bootUp = WaitFor([&] { return boot->Connectet() && arrivals() >= 1; });
     Check(bootUp && bootConnects == 1, QStringLiteral("boot transport connected on the loader's arrival"));
     Check(!events.empty() && !events.front().arrived && events.front().path == instrumentPath &&
               events.back().arrived,
           QStringLiteral("removal, then arrival seen by the backend: ") + Describe(events));
-    Check(!usb.Connectet() && mainDisconnects > disconnectsBefore,
+    Check(!usb->Connectet() && mainDisconnects > disconnectsBefore,
           QStringLiteral("main transport disconnected"));
-    Check(!usb.UsbOpen(), QStringLiteral("the main transport's search fails while the boot loader is up"));
-    Check(boot.UsbOpen() && GetDeviceID(boot) == BootLoaderDeviceId && GetVersion(boot) == 0x01000000,
+    Check(!usb->UsbOpen(), QStringLiteral("the main transport's search fails while the boot loader is up"));
+    Check(boot->UsbOpen() && GetDeviceID(*boot) == BootLoaderDeviceId && GetVersion(*boot) == 0x01000000,
           QStringLiteral("boot loader answers its id 0x5A12 and version 1.0.0.0"));
 
     // A firmware upload: the loader restarts as main firmware with the uploaded version.
@@ -294,25 +305,111 @@ int main(int argc, char** argv) {
     for (uint32_t i = 0; i < imageLength; ++i)
         data[i] = char(i * 7);
     qToLittleEndian<quint32>(newVersion, data.data() + imageLength);
-    Check(StartFirmwareLoad(boot, imageLength) && boot.SetData(data.constData(), uint32_t(data.size())),
+    Check(StartFirmwareLoad(*boot, imageLength) && boot->SetData(data.constData(), uint32_t(data.size())),
           QStringLiteral("firmware image sent to the boot loader"));
-    const bool mainUp = WaitFor([&] { return usb.Connectet() && arrivals() >= 1; });
-    Check(mainUp && !boot.Connectet(),
+    const bool mainUp = WaitFor([&] { return usb->Connectet() && arrivals() >= 1; });
+    Check(mainUp && !boot->Connectet(),
           QStringLiteral("main transport reconnected after the upload: ") + Describe(events));
-    Check(GetVersion(usb) == newVersion, QStringLiteral("the instrument runs the uploaded version"));
+    Check(GetVersion(*usb) == newVersion, QStringLiteral("the instrument runs the uploaded version"));
+
+    // The whole update as the program runs it: FirmwareUpload on a device link, with the program's own
+    // image. Once the upload has begun the boot loader takes every report as image data, so the link's
+    // transports must be the only ones left: ours would probe the loader on its arrival.
+    boot.reset();
+    usb.reset();
+    {
+        QFile resource(QStringLiteral(":/rcdata/UPD"));
+        const std::optional<FirmwareImage> image = resource.open(QIODevice::ReadOnly)
+                                                       ? FirmwareImage::FromResource(resource.readAll())
+                                                       : std::nullopt;
+        if (!Check(image && image->Version() != newVersion,
+                   QStringLiteral("the program's firmware image: %1 bytes, %2 blocks, version 0x%3")
+                       .arg(image ? image->Length() : 0)
+                       .arg(image ? image->BlockCount() : 0)
+                       .arg(image ? image->Version() : 0, 0, 16)))
+            return 1;
+
+        DeviceLink link(hid);
+        std::optional<uint32_t> versionBefore;
+        QObject::connect(&link, &DeviceLink::MainConnected, &link, [&](const InstrumentSnapshot& snapshot) {
+            if (!versionBefore)
+                versionBefore = snapshot.version.value_or(0);
+        });
+        link.Start();
+        const bool linked = WaitFor([&] { return link.Connected(); });
+        if (!Check(linked && versionBefore == newVersion,
+                   QStringLiteral("the device link connects the instrument, version 0x%1")
+                       .arg(versionBefore.value_or(0), 0, 16)))
+            return 1;
+
+        FirmwareUpload upload(link);
+        // Its own limits below ours, so that a lost arrival shows as its outcome.
+        upload.LoaderWaitMs = WaitMs;
+        upload.ReturnWaitMs = WaitMs;
+        QList<FirmwareUpload::Stage> stages;
+        QElapsedTimer uploadClock;
+        qint64 uploadNs = -1, updateNs = -1;
+        QObject::connect(&upload, &FirmwareUpload::StageChanged, [&](FirmwareUpload::Stage stage) {
+            stages << stage;
+            if (stage == FirmwareUpload::Stage::Uploading)
+                uploadClock.start();
+            else if (stage == FirmwareUpload::Stage::WaitingForInstrument && uploadClock.isValid())
+                uploadNs = uploadClock.nsecsElapsed();
+        });
+        int lastPercent = -1;
+        bool rising = true;
+        QObject::connect(&upload, &FirmwareUpload::Progress, [&](int percent) {
+            rising = rising && percent >= lastPercent;
+            lastPercent = percent;
+        });
+        std::optional<FirmwareUpload::Outcome> outcome;
+        QObject::connect(&upload, &FirmwareUpload::Finished, [&](FirmwareUpload::Outcome o) { outcome = o; });
+
+        QElapsedTimer updateClock;
+        updateClock.start();
+        const bool started = upload.Start(*image);
+        const bool ended = WaitFor([&] { return outcome.has_value(); }, 4 * WaitMs);
+        updateNs = updateClock.nsecsElapsed();
+        using Stage = FirmwareUpload::Stage;
+        const QList<Stage> expectedStages = {Stage::WaitingForLoader, Stage::Uploading,
+                                             Stage::WaitingForInstrument, Stage::Idle};
+        Check(started && ended && outcome == FirmwareUpload::Outcome::Done && stages == expectedStages,
+              QStringLiteral("firmware update through the device link ended %1, through the boot loader")
+                  .arg(QLatin1String(
+                      outcome ? QMetaEnum::fromType<FirmwareUpload::Outcome>().valueToKey(int(*outcome))
+                              : "not at all")));
+        Check(upload.BlocksSent() == image->BlockCount() && upload.BlockCount() == image->BlockCount() &&
+                  lastPercent == 100 && rising,
+              QStringLiteral("%1 of %2 blocks sent, the gauge rose to %3")
+                  .arg(upload.BlocksSent())
+                  .arg(image->BlockCount())
+                  .arg(lastPercent));
+        Check(upload.NewVersion() == image->Version() && link.Connected(),
+              QStringLiteral("the instrument is back with the image's version, read as 0x%1")
+                  .arg(upload.NewVersion().value_or(0), 0, 16));
+        std::printf(
+            "TIMING: firmware upload through the device link: %d blocks of %d bytes in %.1f ms (%.1f KiB/s); "
+            "whole update %.1f ms\n",
+            upload.BlocksSent(), FirmwareImage::BlockSize, uploadNs / 1e6,
+            uploadNs > 0 ? upload.BlocksSent() * FirmwareImage::BlockSize / 1024.0 / (uploadNs / 1e9) : 0.0,
+            updateNs / 1e6);
+    }
+    openMain();
+    Check(usb->UsbOpen() && usb->Connectet(),
+          QStringLiteral("the main transport connects again after the update"));
 
     // Destroying the device is a removal like unplugging.
     events.clear();
     const int disconnectsBeforeStop = mainDisconnects;
     Check(instrument.Stop(), QStringLiteral("bridge destroyed the instrument and ended"));
     const bool gone = WaitFor([&] { return mainDisconnects > disconnectsBeforeStop; });
-    Check(gone && !usb.Connectet() && !events.empty() && !events.back().arrived,
+    Check(gone && !usb->Connectet() && !events.empty() && !events.back().arrived,
           QStringLiteral("removal seen, main transport disconnected: ") + Describe(events));
     const QList<HidDeviceInfo> left = InstrumentIds(hid);
     Check(left.size() == 1 && left.first().path == shortPath,
           QStringLiteral("only the 64-byte device is left"));
-    Check(instrument.Count("restarts") == 2,
-          QStringLiteral("the instrument restarted twice (to the loader and back)"));
+    Check(instrument.Count("restarts") == 4,
+          QStringLiteral("the instrument restarted four times (to the loader and back, for each upload)"));
 
     Check(shortDevice.Stop() && shortDevice.Count("opens") == 0 && shortDevice.Count("sets") == 0,
           QStringLiteral("the 64-byte device was never opened nor sent a report"));
