@@ -16,10 +16,14 @@
 #include "sensortest/FrameSenserTest.h"
 #include "service/FormEngSetting.h"
 #include "service/Unit5.h"
+#include "update/UpdateCheck.h"
+#include "update/Unit6.h"
+#include "update/Unit7.h"
 #include "live/Playback.h"
 #include "live/DisplayFormat.h"
 #include "live/SenseComboBox.h"
 #include "core/ProgramFolder.h"
+#include "core/SettingsStore.h"
 #include "widgets/SvgIcon.h"
 #include "device/DeviceLink.h"
 #include "app/Unit1.h"
@@ -240,12 +244,20 @@ void TForm3::FormCreate(HidAccess& hid) {
     connect(ui->N5, &QAction::triggered, this, &TForm3::N5Click);
     connect(Form5, &TForm5::ProgramCloseRequested, this, &QWidget::close, Qt::QueuedConnection);
     connect(Form5, &TForm5::DeviceVersionRead, this, [this](uint32_t version) {
+        FDeviceVersion = version;
         FLive->State.DeviceVersion = version;
         SetStatusPanelText(2, QString());
     });
 
-    // Windows whose subsystems come later stay in place but cannot be opened yet.
-    ui->N3->setEnabled(false);
+    // The program update: the check once after start, the window at any time, the change-list writer.
+    Form6 = new TForm6(this);
+    Form6->setWindowModality(Qt::WindowModal);
+    Form6->VersionFileUrl = UpdateSite::Default().VersionFileUrl();
+    connect(Form6, &TForm6::ProgramCloseRequested, this, &QWidget::close, Qt::QueuedConnection);
+    Form7 = new TForm7(this);
+    connect(ui->N3, &QAction::triggered, this, &TForm3::N3Click);
+    connect(Timer4, &QTimer::timeout, this, &TForm3::Timer4Timer);
+    connect(TimerUpdater, &QTimer::timeout, this, &TForm3::TimerUpdaterTimer);
 
     OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
@@ -412,6 +424,10 @@ void TForm3::closeEvent(QCloseEvent* event) {
 void TForm3::N5Click() {
     if (!FLink->Connected())
         Form5->ClearLines();
+    ShowFirmwareUpdate();
+}
+
+void TForm3::ShowFirmwareUpdate() {
     // Nothing else goes to the instrument while the window is open: the live poll waits.
     const bool polling = Timer2->isActive();
     Timer2->stop();
@@ -419,6 +435,46 @@ void TForm3::N5Click() {
     Form5->exec();
     if (polling)
         Timer2->start();
+}
+
+void TForm3::N3Click() {
+    Form6->open();
+}
+
+void TForm3::Timer4Timer() {
+    Timer4->stop();
+    // The stored choice sets the box whatever the site says.
+    UpdateNotice notice;
+    try {
+        LoadUpdateNotice(notice);
+    } catch (const SettingsError&) {
+        notice = UpdateNotice{};
+    }
+    Form6->SetDoNotNotify(notice.DoNotNotify);
+    if (!FUpdateCheck) {
+        FUpdateCheck = new UpdateCheck(UpdateSite::Default(), this);
+        connect(FUpdateCheck, &UpdateCheck::Offered, this, [this, notice](uint32_t available, const QString& history) {
+            Form6->SetOffer(available, UpdateMessages(available, ProgramVersion, history));
+            if (ShouldPrompt(available, ProgramVersion, notice.Version))
+                Form6->open();
+        });
+    }
+    FUpdateCheck->Start();
+}
+
+// Once per connection: an instrument older than the firmware the program carries is told so in the
+// status bar; one whose firmware the program can no longer work with must be updated first.
+void TForm3::TimerUpdaterTimer() {
+    if (!FLink->Connected() || !FDeviceVersion)
+        return;
+    const uint32_t device = *FDeviceVersion;
+    if (device >= UpdVersion)
+        return;
+    SetStatusPanelText(2, tr("Доступна новая версия ПО  устройства ") + VersionToStr(UpdVersion));
+    if (((device >> 16) & 0xFF) >= ((UpdVersion >> 16) & 0xFF))
+        return;
+    Form5->PrepareForced(tr("Для продолжения работы с программой") + QLatin1Char('\n') + tr("обновите ПО устройства."));
+    ShowFirmwareUpdate();
 }
 
 void TForm3::FormClose() {
@@ -464,8 +520,12 @@ bool TForm3::FormKeyDown(QKeyEvent* event) {
         C1Click();
         handled = true;
         break;
-    // Shift+F12 will open the version-file window; until that window exists the key is not taken
-    // from the focused control.
+    case Qt::Key_F12:
+        if (event->modifiers() == Qt::ShiftModifier) {
+            Form7->exec();
+            handled = true;
+        }
+        break;
     default:
         break;
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
+
 #include "app/DialogSettings.h"
 
 #include <QMainWindow>
@@ -24,6 +26,9 @@ class LogsView;
 class ReportsView;
 class TFormEngSetting;
 class TForm5;
+class TForm6;
+class TForm7;
+class UpdateCheck;
 
 namespace Ui {
 class TForm3;
@@ -83,6 +88,9 @@ public:
     TFormEngSetting* FormEngSetting = nullptr;
     // The instrument's firmware update window.
     TForm5* Form5 = nullptr;
+    // The program update window and the change-list writer.
+    TForm6* Form6 = nullptr;
+    TForm7* Form7 = nullptr;
 
     QTimer* Timer2 = nullptr;
     QTimer* tim_g = nullptr;
@@ -96,6 +104,9 @@ public slots:
     bool FormKeyDown(QKeyEvent* event);
     void N2Click();                   // menu: the settings dialog
     void N5Click();                   // menu: the instrument's firmware update
+    void N3Click();                   // menu: the program update window
+    void Timer4Timer();               // once, shortly after start: does the site offer a newer program?
+    void TimerUpdaterTimer();         // after each connection: is the instrument's firmware current?
     void miRusClick();
     void miEngClick();
     void C1Click();                   // menu and F1: the help page
@@ -129,6 +140,8 @@ private:
     void FormCreate(HidAccess& hid);
     void FormClose();
     void SetControlGroupsEnabled(bool enabled);
+    // The firmware update window, modal, with the live poll waiting meanwhile.
+    void ShowFirmwareUpdate();
     void SetupStatusBar();
     void SetupLook();
     void RetranslateTexts();
@@ -146,4 +159,7 @@ private:
     QLabel* FBattery = nullptr;
     bool FShown = false;
     bool FPainted = false;
+    // The instrument's firmware version as it last said it; empty when it could not be read.
+    std::optional<uint32_t> FDeviceVersion;
+    UpdateCheck* FUpdateCheck = nullptr;
 };

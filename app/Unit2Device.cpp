@@ -48,6 +48,8 @@ void TForm3::SetControlGroupsEnabled(bool enabled) {
 
 void TForm3::DeviceConnected(const InstrumentSnapshot& snapshot) {
     FLive->DeviceConnected(snapshot, UpdVersion);
+    if (snapshot.version || !snapshot.again)
+        FDeviceVersion = snapshot.version;
     // A version the instrument did not say is not shown as one.
     SetStatusPanelText(1, tr("Версия ПО устройства: ") + (snapshot.version ? VersionToStr(*snapshot.version) : QString()));
     // The same instrument found again: its texts are written anew, the controls stay as they are and

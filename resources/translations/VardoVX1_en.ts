@@ -1168,6 +1168,18 @@
         <source>Версия обновления ПО: </source>
         <translation>Software update version:</translation>
     </message>
+    <message>
+        <source>Доступна новая версия ПО  устройства </source>
+        <translation>New version of device software available</translation>
+    </message>
+    <message>
+        <source>Для продолжения работы с программой</source>
+        <translation>To continue working with the program</translation>
+    </message>
+    <message>
+        <source>обновите ПО устройства.</source>
+        <translation>update the device software.</translation>
+    </message>
 </context>
 <context>
     <name>TForm5</name>
@@ -1238,6 +1250,124 @@
     <message>
         <source>Ошибка</source>
         <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>TForm6</name>
+    <message>
+        <source>Обновление программы компьютера</source>
+        <translation>Updating your computer program</translation>
+    </message>
+    <message>
+        <source>Обновление ПО Вардо ВХ-1</source>
+        <translation>Software update Vardo VX-1</translation>
+    </message>
+    <message>
+        <source>Не уведомлять об этой версии</source>
+        <translation>Do not notify about this version</translation>
+    </message>
+    <message>
+        <source>Обновить</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Программа обновления не найдена или не запускается:</source>
+        <translation>The update program is missing or does not start:</translation>
+    </message>
+    <message>
+        <source>Текущая версия программы v.</source>
+        <translation>The current version of the program is v.</translation>
+    </message>
+    <message>
+        <source>Версия обновления v.</source>
+        <translation>Update version v.</translation>
+    </message>
+    <message>
+        <source>-------------------------------- Добавления -------------------------------------------</source>
+        <translation>-------------------------------- Additions ----------------- --------------------------</translation>
+    </message>
+    <message>
+        <source>Обновление содержит новое программное</source>
+        <translation>The update contains new software</translation>
+    </message>
+    <message>
+        <source>обеспечение устройства.</source>
+        <translation>provision of the device.</translation>
+    </message>
+    <message>
+        <source>Обновление содержит некоторые исправления</source>
+        <translation>The update contains some fixes</translation>
+    </message>
+    <message>
+        <source>и добавления.</source>
+        <translation>and additions.</translation>
+    </message>
+    <message>
+        <source>Обновление не работоспособно с предыдущими</source>
+        <translation>The update does not work with the previous ones</translation>
+    </message>
+    <message>
+        <source>версиями программного обеспечением устройства!</source>
+        <translation>device software versions!</translation>
+    </message>
+    <message>
+        <source>Для коректоной работы, после обновления программы</source>
+        <translation>For correction work after updating the program</translation>
+    </message>
+    <message>
+        <source>так же обновите ПО устройства.</source>
+        <translation>Also update the device software.</translation>
+    </message>
+    <message>
+        <source>Обновление содержит глобальное изменение </source>
+        <translation>The update contains a global change</translation>
+    </message>
+    <message>
+        <source>программного обеспечения.</source>
+        <translation>software.</translation>
+    </message>
+    <message>
+        <source>Вы используете последнюю версию программы.</source>
+        <translation>You are using the latest version of the program.</translation>
+    </message>
+</context>
+<context>
+    <name>TForm7</name>
+    <message>
+        <source>Системное окно</source>
+        <translation>System window</translation>
+    </message>
+    <message>
+        <source>Сгенерировать XML</source>
+        <translation>Generate XML</translation>
+    </message>
+    <message>
+        <source>Кодировка windows-1251 недоступна.</source>
+        <translation>The windows-1251 encoding is not available.</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать файл %1.</source>
+        <translation>Could not read the file %1.</translation>
+    </message>
+    <message>
+        <source>Файл %1 повреждён и оставлен как есть: %2</source>
+        <translation>The file %1 is damaged and was left as it is: %2</translation>
+    </message>
+    <message>
+        <source>Файл %1 не является списком изменений и оставлен как есть.</source>
+        <translation>The file %1 is not a change list and was left as it is.</translation>
+    </message>
+    <message>
+        <source>Текст содержит знаки, которых нет в кодировке windows-1251.</source>
+        <translation>The text contains characters that windows-1251 cannot hold.</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл %1: %2</source>
+        <translation>Could not write the file %1: %2</translation>
     </message>
 </context>
 <context>

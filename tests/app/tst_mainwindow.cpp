@@ -9,6 +9,7 @@
 #include "app/Unit2.h"
 #include "device/DeviceLink.h"
 #include "live/LiveView.h"
+#include "update/Unit7.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -128,14 +129,14 @@ private slots:
         QTest::addColumn<bool>("passedOn"); // the focused control still gets the key
         QTest::addColumn<int>("maxReset");
         QTest::addColumn<int>("help");
-        // Shift+F12 belongs to the version-file window, which does not exist yet: until then the form
-        // must not swallow the key.
-        QTest::newRow("Shift+F12") << int(Qt::Key_F12) << int(Qt::ShiftModifier) << true << 0 << 0;
+        QTest::addColumn<bool>("changeList"); // the change-list window opened
+        // Shift+F12 alone opens the change-list window; with other modifiers the key is not the form's.
+        QTest::newRow("Shift+F12") << int(Qt::Key_F12) << int(Qt::ShiftModifier) << false << 0 << 0 << true;
         QTest::newRow("Shift+Ctrl+F12") << int(Qt::Key_F12) << int(Qt::ShiftModifier | Qt::ControlModifier)
-                                        << true << 0 << 0;
-        QTest::newRow("F12") << int(Qt::Key_F12) << 0 << true << 0 << 0;
-        QTest::newRow("Esc") << int(Qt::Key_Escape) << 0 << false << 1 << 0;
-        QTest::newRow("F1") << int(Qt::Key_F1) << 0 << false << 0 << 1;
+                                        << true << 0 << 0 << false;
+        QTest::newRow("F12") << int(Qt::Key_F12) << 0 << true << 0 << 0 << false;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << 0 << false << 1 << 0 << false;
+        QTest::newRow("F1") << int(Qt::Key_F1) << 0 << false << 0 << 1 << false;
     }
     void keys() {
         QFETCH(int, key);
@@ -143,6 +144,7 @@ private slots:
         QFETCH(bool, passedOn);
         QFETCH(int, maxReset);
         QFETCH(int, help);
+        QFETCH(bool, changeList);
         FBus->PlugInstrument();
         TForm3 form(*FBus);
         QList<QUrl> opened;
@@ -161,7 +163,14 @@ private slots:
         QVERIFY(focused);
         KeyCounter arrived(key);
         focused->installEventFilter(&arrived);
+        // The change-list window is modal: looked at and closed from inside its own loop.
+        bool changeListShown = false;
+        QTimer::singleShot(0, &form, [&] {
+            changeListShown = form.Form7->isVisible();
+            form.Form7->close();
+        });
         QTest::keyClick(focused, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Form7->isVisible(), 5000);
         focused->removeEventFilter(&arrived);
         QVERIFY(form.Link().WaitIdle());
         QCOMPARE(arrived.count > 0, passedOn);
@@ -172,6 +181,7 @@ private slots:
                 ++resets;
         QCOMPARE(resets, maxReset);
         QCOMPARE(opened.size(), help);
+        QCOMPARE(changeListShown, changeList);
         if (help)
             QVERIFY(opened.first().toLocalFile().endsWith("help/vardo_vx_1.htm"));
     }

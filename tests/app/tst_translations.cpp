@@ -66,7 +66,7 @@ private slots:
         QStringList args{QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none"),
                          QStringLiteral("-I"), source.absolutePath()};
         for (const char* folder : {"app", "core", "widgets", "device", "live", "compression", "logs", "reports",
-                                      "sensortest", "service", "update", "updater", "simulator"}) {
+                                      "sensortest", "service", "update", "simulator"}) {
             if (source.exists(folder))
                 args << source.filePath(folder);
         }

@@ -31,10 +31,11 @@ const QMap<QString, QStringList>& Rules() {
         {QStringLiteral("sensortest"),
          {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("device"), QStringLiteral("reports")}},
         {QStringLiteral("service"), {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("device")}},
+        {QStringLiteral("update"), {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("device")}},
         {QStringLiteral("resources"), {}},
         {QStringLiteral("app"),
          {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("device"), QStringLiteral("live"),
-          QStringLiteral("compression"), QStringLiteral("logs"), QStringLiteral("reports"), QStringLiteral("sensortest"), QStringLiteral("service"),
+          QStringLiteral("compression"), QStringLiteral("logs"), QStringLiteral("reports"), QStringLiteral("sensortest"), QStringLiteral("service"), QStringLiteral("update"),
           QStringLiteral("simulator"),
           QStringLiteral("simulator/window"), QStringLiteral("resources")}},
     };
