@@ -75,9 +75,17 @@ private:
             const QString path = requestLine.size() > 1 ? QString::fromLatin1(requestLine[1]) : QString();
             FRequests[path] += 1;
             FLastRequest[path] = head;
-            Answer(socket, FReplies.value(path, Reply{404, "not found", true, 0, 0, false, "text/plain"}));
+            Answer(socket, FReplies.value(path, NotFound()));
         });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+
+    static Reply NotFound() {
+        Reply reply;
+        reply.status = 404;
+        reply.body = "not found";
+        reply.contentType = "text/plain";
+        return reply;
     }
 
     void Answer(QTcpSocket* socket, const Reply& reply) {

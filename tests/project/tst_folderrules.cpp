@@ -33,6 +33,7 @@ const QMap<QString, QStringList>& Rules() {
         {QStringLiteral("service"), {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("device")}},
         {QStringLiteral("update"), {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("device")}},
         {QStringLiteral("resources"), {}},
+        {QStringLiteral("updater"), {}},
         {QStringLiteral("app"),
          {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("device"), QStringLiteral("live"),
           QStringLiteral("compression"), QStringLiteral("logs"), QStringLiteral("reports"), QStringLiteral("sensortest"), QStringLiteral("service"), QStringLiteral("update"),
@@ -149,6 +150,7 @@ private slots:
         QTest::newRow("a live test includes app") << "tests/live/A.cpp" << "#include \"app/B.h\"" << true;
         QTest::newRow("without its folder") << "live/A.cpp" << "#include \"B.h\"" << true;
         QTest::newRow("a folder with no rule") << "newthing/A.cpp" << "#include \"core/B.h\"" << true;
+        QTest::newRow("the updater includes core") << "updater/A.cpp" << "#include \"core/B.h\"" << true;
         QTest::newRow("live includes device") << "live/A.cpp" << "#include \"device/B.h\"" << false;
         QTest::newRow("app includes live") << "app/A.cpp" << "#include \"live/B.h\"" << false;
         QTest::newRow("an app test includes app") << "tests/app/A.cpp" << "#include \"app/B.h\"" << false;

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "updater/InstallerName.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+const QString UpdateFile = QStringLiteral("__update");
+}
+
+bool IsPlainFileName(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return name != UpdateFile && name != QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+std::optional<QString> InstallerFileName(const QString& folder) {
+    const QString path = QDir(folder).filePath(UpdateFile);
+    QString name = QStringLiteral("Setup.exe");
+    if (QFileInfo::exists(path)) {
+        QSettings ini(path, QSettings::IniFormat);
+        const QVariant value = ini.value(QStringLiteral("exe_name/name"), name);
+        if (ini.status() != QSettings::NoError || value.typeId() != QMetaType::QString)
+            return std::nullopt;
+        name = value.toString();
+    }
+    if (!IsPlainFileName(name))
+        return std::nullopt;
+    return name;
+}

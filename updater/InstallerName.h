@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The file the installer is saved as, beside the updater: the "__update" file's [exe_name] name,
+// "Setup.exe" when the file or the value is absent. Nothing when the file cannot be read or the name
+// is not a plain file name of that folder.
+std::optional<QString> InstallerFileName(const QString& folder);
+
+// A name that stays in its folder: not empty, not "." or "..", no separator of any system, no control
+// characters, and neither the "__update" file nor the running program itself.
+bool IsPlainFileName(const QString& name);
