@@ -32,7 +32,9 @@ TFormUP::TFormUP(const LaunchArguments& arguments, QWidget* parent)
 
     Ask = [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
         QMessageBox box(icon, caption, text, QMessageBox::Yes | QMessageBox::No, this);
-        box.setDefaultButton(QMessageBox::Yes);
+        // A warning is not agreed to with a stray Enter: neither giving up the download nor starting an
+        // unchecked file.
+        box.setDefaultButton(icon == QMessageBox::Warning ? QMessageBox::No : QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes;
     };
     ShowError = [this](const QString& caption, const QString& text) {
