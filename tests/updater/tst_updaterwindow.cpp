@@ -208,14 +208,15 @@ private slots:
         QTest::addColumn<int>("size");
         QTest::addColumn<bool>("stop");
         QTest::newRow("carry on") << 2 * 1024 * 1024 << false;
-        QTest::newRow("carry on, the rest came while asking") << 300 * 1024 << false;
+        // The rest fits in the network layer's buffer: the reply ends while the question is open.
+        QTest::newRow("carry on, the rest came while asking") << 320 * 1024 << false;
         QTest::newRow("abort") << 2 * 1024 * 1024 << true;
     }
     void closedDuringTheDownload() {
         QFETCH(int, size);
         QFETCH(bool, stop);
         const QByteArray body = Installer(size);
-        ServeInstaller(body, true, 32 * 1024, 10);
+        ServeInstaller(body, true, 16 * 1024, 10);
         FServer->Serve("/version.xml", VersionXml(FServer->Url("/setup"), Sha256Hex(body)));
         qint64 heldAt = -1;
         qint64 afterWait = -2;
