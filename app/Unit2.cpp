@@ -509,7 +509,11 @@ bool TForm3::FormKeyDown(QKeyEvent* event) {
     bool handled = false;
     switch (event->key()) {
     case Qt::Key_Escape:
-        FLive->Poll().SpeedButton6Click();
+        // Cursors on the chart go first; without them Esc resets the maximum.
+        if (FLive->Chart().CursorsShown() || FLive->Chart().CursorMode())
+            FLive->Chart().SetCursorMode(false);
+        else
+            FLive->Poll().SpeedButton6Click();
         handled = true;
         break;
     case Qt::Key_F2:

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QtEndian>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -264,6 +265,57 @@ void BM_PlaybackSliceOf8MiBLog(benchmark::State& state) {
     state.counters["y_axis_top"] = ch->yAxis->range().upper;
 }
 BENCHMARK(BM_PlaybackSliceOf8MiBLog)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Reading a played-back slice with the cursors: one step of dragging a cursor across the real window
+// (the mouse moves, the cursor layer is drawn again and the chart repainted) against one replot of the
+// same slice. Goal: a drag step costs no more than the replot.
+void BM_CursorDragOnPlaybackSlice(benchmark::State& state) {
+    Rig rig(0, false);
+    rig.Form().Timer2->stop();
+    const QString folder = rig.folder.filePath(QStringLiteral("log"));
+    QDir().mkpath(folder);
+    const int n = 1024 * 1024;
+    CreateBinLog(QDir(folder).filePath(QStringLiteral("Pressure.pres")));
+    for (int k = 0; k < n; ++k)
+        WriteBinWord(uint16_t(800 + (k * 37) % 160 - 80));
+    WriteBinHeader(uint32_t(n) * 5, 880);
+    CloseBinWrite();
+    rig.Form().Live().Playback().LogPressureToChart(folder);
+    QCustomPlot* ch = rig.Chart();
+    ch->replot(QCustomPlot::rpImmediateRefresh);
+    std::vector<double> replot;
+    for (int i = 0; i < 100; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        ch->replot(QCustomPlot::rpImmediateRefresh);
+        replot.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    ChartView& view = rig.Form().Live().Chart();
+    view.SetCursorMode(true);
+    const QRect area = ch->axisRect()->rect();
+    const int y = area.center().y();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(area.left() + 10, y), ch->mapToGlobal(QPointF(area.left() + 10, y)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(ch, &press);
+    std::vector<double> drag;
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF at(area.left() + 10 + (step++ % (area.width() - 20)), y);
+        QElapsedTimer timer;
+        timer.start();
+        QMouseEvent move(QEvent::MouseMove, at, ch->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(ch, &move);
+        ch->repaint();
+        drag.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(replot.begin(), replot.end());
+    std::sort(drag.begin(), drag.end());
+    state.counters["cursor_shown"] = view.CursorsShown() ? 1 : 0;
+    state.counters["drag_median_ms"] = drag[drag.size() / 2];
+    state.counters["replot_median_ms"] = replot[replot.size() / 2];
+    state.counters["drag_vs_replot"] = drag[drag.size() / 2] / replot[replot.size() / 2];
+}
+BENCHMARK(BM_CursorDragOnPlaybackSlice)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // A legacy .bin of 4 million samples opened and drawn whole on the real window; the memory the curve
 // takes (its samples and the points drawn).

@@ -5,11 +5,15 @@
 #include "core/ProgramSettings.h"
 #include "widgets/ZoomScrollBar.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QSaveFile>
+#include <QShortcut>
 #include <QSpinBox>
+#include <QToolButton>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -19,6 +23,11 @@
 namespace {
 
 const QString kOverlayLayer = QStringLiteral("levels");
+// The cursors have a buffered layer of their own: dragging one repaints that layer alone.
+const QString kCursorLayer = QStringLiteral("cursors");
+// How near (in pixels) a press must come to a cursor to take it.
+constexpr double kCursorGrip = 6;
+const QColor kCursorColours[2] = {QColor(0xc2, 0x41, 0x0c), QColor(0x7e, 0x22, 0xce)};
 
 QCPTextElement* findTitle(QCustomPlot* plot) {
     QCPLayoutGrid* layout = plot->plotLayout();
@@ -44,6 +53,21 @@ protected:
         applyAntialiasingHint(painter, mAntialiased, QCP::aeItems);
     }
     void draw(QCPPainter* painter) override { FView->CHAfterDraw(painter); }
+
+private:
+    ChartView* FView;
+};
+
+// Paints the two cursors and their readout on the cursor layer.
+class CursorLayer : public QCPLayerable {
+public:
+    CursorLayer(ChartView* view, QCustomPlot* plot) : QCPLayerable(plot, kCursorLayer), FView(view) {}
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override {
+        applyAntialiasingHint(painter, mAntialiased, QCP::aeItems);
+    }
+    void draw(QCPPainter* painter) override { FView->DrawCursors(painter); }
 
 private:
     ChartView* FView;
@@ -89,6 +113,31 @@ ChartView::ChartView(QCustomPlot* ch, ZoomScrollBar* sb_vert, ZoomScrollBar* sb_
     FOverlay = new ChartOverlay(this, CH);
     FOverlay->setAntialiased(false);
 
+    if (CH->layer(kCursorLayer) == nullptr)
+        CH->addLayer(kCursorLayer, CH->layer(kOverlayLayer), QCustomPlot::limAbove);
+    CH->layer(kCursorLayer)->setMode(QCPLayer::lmBuffered);
+    FCursorLayer = new CursorLayer(this, CH);
+    FCursorLayer->setAntialiased(false);
+    FCursorButton = new QToolButton(CH);
+    FCursorButton->setObjectName(QStringLiteral("btCursors"));
+    FCursorButton->setCheckable(true);
+    FCursorButton->setEnabled(false);
+    FCursorButton->setAutoRaise(true);
+    FCursorButton->move(4, 4);
+    connect(FCursorButton, &QToolButton::toggled, this, [this](bool on) {
+        CH->setCursor(on ? Qt::SplitHCursor : Qt::ArrowCursor);
+        if (!on)
+            ClearCursors();
+    });
+    Retranslate();
+    // The readout is copied from the chart once it has the focus (a click on it gives it).
+    CH->setFocusPolicy(Qt::ClickFocus);
+    auto* copy = new QShortcut(QKeySequence::Copy, CH, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(copy, &QShortcut::activated, this, [this] {
+        if (CursorsShown())
+            QGuiApplication::clipboard()->setText(CursorReadout());
+    });
+
     connect(CH, &QCustomPlot::beforeReplot, this, &ChartView::CHBeforeReplot);
     // A stored curve is sampled anew for the visible time range whenever it moves.
     connect(CH->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] { RebuildStoredView(); });
@@ -106,6 +155,7 @@ ChartView::ChartView(QCustomPlot* ch, ZoomScrollBar* sb_vert, ZoomScrollBar* sb_
 ChartView::~ChartView() {
     // The chart may already be gone (it owns the overlay as a child object then).
     delete FOverlay.data();
+    delete FCursorLayer.data();
 }
 
 // --- series ----------------------------------------------------------------------------------------
@@ -121,13 +171,16 @@ void ChartView::DrawLevelLine(int index, double level) {
 }
 
 void ChartView::ClearSeries(int index) {
-    if (index == Curve)
+    if (index == Curve) {
         FStored.clear();
+        ClearCursors();
+    }
     if (QCPGraph* graph = CH->graph(index))
         graph->data()->clear();
 }
 
 void ChartView::ShowStoredCurve(QVector<uint16_t> samples, double firstTime, double dt) {
+    ClearCursors();
     FStored = std::move(samples);
     FStoredFirst = firstTime;
     FStoredDt = dt > 0 ? dt : 0;
@@ -213,6 +266,9 @@ void ChartView::SetTitle(const QString& title) {
 
 void ChartView::Retranslate() {
     CH->graph(Curve)->setName(tr("Давление"));
+    FCursorButton->setText(tr("Курсоры"));
+    FCursorButton->setToolTip(tr("Курсоры: щелчок ставит курсор, перетаскивание двигает его, Esc убирает оба"));
+    FCursorButton->adjustSize();
     Replot();
 }
 
@@ -239,6 +295,7 @@ void ChartView::SlideWindow(double end, double sweep) {
 }
 
 void ChartView::AppendCurve(const QVector<double>& keys, const QVector<double>& values) {
+    ClearCursors();
     // Live samples take the place of a stored curve.
     if (!FStored.isEmpty()) {
         FStored.clear();
@@ -265,6 +322,17 @@ int ChartView::PointCount(int index) const {
 void ChartView::CHBeforeReplot() {
     if (FContext.Connected())
         DrawLevelLine(StartLine, StartLevel);
+    // The cursor button follows the curve: only one that stands still can be read.
+    const bool allowed = CursorsAllowed();
+    FCursorButton->setEnabled(allowed);
+    if (!allowed) {
+        FCursor[0].reset();
+        FCursor[1].reset();
+        FCursorDrag = -1;
+        const QSignalBlocker quiet(FCursorButton);
+        FCursorButton->setChecked(false);
+        CH->setCursor(Qt::ArrowCursor);
+    }
 }
 
 void ChartView::CHAfterDraw(QPainter* painter) {
@@ -326,9 +394,185 @@ void ChartView::DrawMarker(QPainter* painter, int index, int direction, int dx, 
     painter->restore();
 }
 
+// --- cursors ---------------------------------------------------------------------------------------
+
+std::optional<std::pair<double, double>> ChartView::CurveSpan() const {
+    if (!FStored.isEmpty())
+        return std::make_pair(FStoredFirst, FStoredFirst + double(FStored.size() - 1) * FStoredDt);
+    const QCPGraph* graph = CH->graph(Curve);
+    if (graph == nullptr || graph->data()->isEmpty())
+        return std::nullopt;
+    return std::make_pair(graph->data()->constBegin()->key, (graph->data()->constEnd() - 1)->key);
+}
+
+bool ChartView::CursorsAllowed() const {
+    return !(FContext.CurveRunning && FContext.CurveRunning()) && CurveSpan().has_value();
+}
+
+bool ChartView::CursorMode() const {
+    return FCursorButton->isChecked();
+}
+
+void ChartView::SetCursorMode(bool on) {
+    FCursorButton->setChecked(on && CursorsAllowed());
+}
+
+void ChartView::PlaceCursor(int index, double time) {
+    const std::optional<std::pair<double, double>> span = CurveSpan();
+    if ((index != 0 && index != 1) || !span)
+        return;
+    FCursor[index] = std::clamp(time, span->first, span->second);
+    emit CursorsChanged();
+    CursorLayerReplot();
+}
+
+void ChartView::ClearCursors() {
+    FCursorDrag = -1;
+    if (!CursorsShown())
+        return;
+    FCursor[0].reset();
+    FCursor[1].reset();
+    emit CursorsChanged();
+    CursorLayerReplot();
+}
+
+void ChartView::CursorLayerReplot() {
+    // A buffered layer repaints alone once the chart has been drawn; before that the whole chart is.
+    if (QCPLayer* layer = CH->layer(kCursorLayer); layer && layer->mode() == QCPLayer::lmBuffered)
+        layer->replot();
+    else
+        Replot();
+}
+
+std::optional<double> ChartView::CurveValueAt(double time) const {
+    if (!FStored.isEmpty()) {
+        if (FStoredDt <= 0)
+            return time == FStoredFirst ? std::optional<double>(FStored.first()) : std::nullopt;
+        const double position = (time - FStoredFirst) / FStoredDt;
+        const qsizetype last = FStored.size() - 1;
+        // A hair beyond either end, from rounding, still reads the end sample.
+        if (position < -1e-9 || position > double(last) + 1e-9)
+            return std::nullopt;
+        const qsizetype k = std::clamp<qsizetype>(qsizetype(std::floor(position)), 0, last);
+        if (k == last)
+            return double(FStored.at(last));
+        const double f = std::clamp(position - double(k), 0.0, 1.0);
+        return double(FStored.at(k)) + f * (double(FStored.at(k + 1)) - double(FStored.at(k)));
+    }
+    const QCPGraph* graph = CH->graph(Curve);
+    if (graph == nullptr || graph->data()->isEmpty())
+        return std::nullopt;
+    const auto data = graph->data();
+    if (time < data->constBegin()->key || time > (data->constEnd() - 1)->key)
+        return std::nullopt;
+    // The first point at or after time, and the one before it.
+    auto after = std::lower_bound(data->constBegin(), data->constEnd(), time,
+                                  [](const QCPGraphData& point, double t) { return point.key < t; });
+    if (after->key == time || after == data->constBegin())
+        return after->value;
+    const auto before = after - 1;
+    const double f = (time - before->key) / (after->key - before->key);
+    return before->value + f * (after->value - before->value);
+}
+
+QString ChartView::CursorReadout() const {
+    const QString unit = FContext.Unit ? FContext.Unit() : QString();
+    const auto pressure = [&unit](double value) {
+        return unit.isEmpty() ? QString::number(value, 'f', 1) : QString::number(value, 'f', 1) + QLatin1Char(' ') + unit;
+    };
+    QStringList lines;
+    const char* names[2] = {"A", "B"};
+    std::optional<double> values[2];
+    for (int i = 0; i < 2; ++i) {
+        if (!FCursor[i])
+            continue;
+        values[i] = CurveValueAt(*FCursor[i]);
+        lines << tr("%1: %2 с, %3")
+                     .arg(QLatin1String(names[i]), QString::number(*FCursor[i], 'f', 3),
+                          values[i] ? pressure(*values[i]) : QStringLiteral("—"));
+    }
+    if (FCursor[0] && FCursor[1]) {
+        const double dt = *FCursor[1] - *FCursor[0];
+        lines << tr("Δt = %1 с, Δp = %2")
+                     .arg(QString::number(dt, 'f', 3),
+                          values[0] && values[1] ? pressure(*values[1] - *values[0]) : QStringLiteral("—"));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void ChartView::DrawCursors(QPainter* painter) {
+    if (!CursorsShown())
+        return;
+    const QRect area = CH->axisRect()->rect();
+    QFont font = CH->font();
+    font.setPointSize(8);
+    painter->save();
+    painter->setFont(font);
+    const QFontMetrics metrics(font);
+    for (int i = 0; i < 2; ++i) {
+        if (!FCursor[i])
+            continue;
+        const double x = CH->xAxis->coordToPixel(*FCursor[i]);
+        if (x < area.left() - 1 || x > area.right() + 1)
+            continue;
+        painter->setPen(QPen(kCursorColours[i], 1, Qt::DashLine));
+        painter->drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+        const std::optional<double> value = CurveValueAt(*FCursor[i]);
+        if (value) {
+            const double y = CH->yAxis->coordToPixel(*value);
+            painter->setPen(QPen(kCursorColours[i], 1));
+            painter->setBrush(kCursorColours[i]);
+            painter->drawEllipse(QPointF(x, y), 3, 3);
+        }
+        const QString label = QString::fromLatin1(i == 0 ? "A" : "B");
+        painter->setPen(kCursorColours[i]);
+        painter->drawText(QPointF(x + 3, area.top() + metrics.ascent() + 2), label);
+    }
+    // The readout in the top right corner of the plot, on a pale ground so the curve does not hide it.
+    const QStringList lines = CursorReadout().split(QLatin1Char('\n'));
+    int width = 0;
+    for (const QString& line : lines)
+        width = std::max(width, metrics.horizontalAdvance(line));
+    const QRect box(area.right() - width - 12, area.top() + 4, width + 8, int(lines.size()) * metrics.height() + 6);
+    painter->setPen(QPen(QColor(0x9c, 0xa3, 0xaf), 1));
+    painter->setBrush(QColor(255, 255, 255, 230));
+    painter->drawRect(box);
+    painter->setPen(Qt::black);
+    for (int k = 0; k < lines.size(); ++k)
+        painter->drawText(QPointF(box.left() + 4, box.top() + 3 + metrics.ascent() + k * metrics.height()), lines[k]);
+    painter->restore();
+}
+
 // --- dragging the start level ----------------------------------------------------------------------
 
 void ChartView::CHMouseDown(QMouseEvent* event) {
+    // With the cursor button down the mouse places and drags the cursors instead of the start level.
+    if (CursorMode() && event->button() == Qt::LeftButton) {
+        if (!CursorsAllowed())
+            return;
+        const double x = event->position().x();
+        int pick = -1;
+        double nearest = std::numeric_limits<double>::max();
+        for (int i = 0; i < 2; ++i) {
+            if (!FCursor[i])
+                continue;
+            const double distance = std::abs(CH->xAxis->coordToPixel(*FCursor[i]) - x);
+            if (distance < nearest) {
+                nearest = distance;
+                pick = i;
+            }
+        }
+        // Away from both: the first free cursor is placed; with both placed the nearer one moves.
+        if (pick < 0 || nearest > kCursorGrip) {
+            if (!FCursor[0])
+                pick = 0;
+            else if (!FCursor[1])
+                pick = 1;
+        }
+        FCursorDrag = pick;
+        PlaceCursor(pick, CH->xAxis->pixelToCoord(x));
+        return;
+    }
     if (!FContext.Connected())
         return;
     if (event->button() == Qt::LeftButton) {
@@ -339,6 +583,10 @@ void ChartView::CHMouseDown(QMouseEvent* event) {
 }
 
 void ChartView::CHMouseMove(QMouseEvent* event) {
+    if (FCursorDrag >= 0) {
+        PlaceCursor(FCursorDrag, CH->xAxis->pixelToCoord(event->position().x()));
+        return;
+    }
     if (!LevelDrag || !FContext.Connected())
         return;
     QCPGraph* line = CH->graph(StartLine);
@@ -350,8 +598,10 @@ void ChartView::CHMouseMove(QMouseEvent* event) {
 }
 
 void ChartView::CHMouseUp(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         LevelDrag = false;
+        FCursorDrag = -1;
+    }
 }
 
 // --- bars ------------------------------------------------------------------------------------------

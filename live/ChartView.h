@@ -8,13 +8,16 @@
 #include <QVector>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class ChartOverlay;
+class CursorLayer;
 class ProgramSettings;
 class QCustomPlot;
 class QMouseEvent;
 class QPainter;
 class QSpinBox;
+class QToolButton;
 class ZoomScrollBar;
 
 // The main window's pressure chart, and the one place that drives the chart library: six series
@@ -32,6 +35,7 @@ public:
         std::function<bool()> Connected;           // the main firmware is connected
         std::function<bool()> CurveRunning;        // the live curve runs (the horizontal bar is ignored)
         std::function<int()> MeasuredMax;          // the highest value measured, for the maximum caption
+        std::function<QString()> Unit;             // the pressure unit of the chosen sensor, for the cursors
     };
 
     // Lays out the six series and the title on an empty chart.
@@ -92,6 +96,26 @@ public:
     // The chart rendered at a given size, for screenshots (1280 x 720).
     QImage ChartBitmap(int width, int height);
 
+    // Two vertical cursors for reading a curve that stands still (a played-back slice, an opened file,
+    // a stopped live curve): the cursor button switches the mouse from the start level to them; a click
+    // places one, a drag moves the nearer one. Each reads the time and the pressure of the curve there
+    // (between two samples, on the line joining them), and the pair their differences. A new slice, a
+    // cleared curve, a running curve or a mode change takes them away.
+    bool CursorsAllowed() const;
+    bool CursorsShown() const { return FCursor[0].has_value() || FCursor[1].has_value(); }
+    bool CursorMode() const;
+    void SetCursorMode(bool on);
+    // Places cursor index (0 or 1) at time, clamped into the curve.
+    void PlaceCursor(int index, double time);
+    void ClearCursors();
+    std::optional<double> CursorTime(int index) const { return index == 0 || index == 1 ? FCursor[index] : std::nullopt; }
+    // The curve's value at time: the sample there, or the line between the two around it; nothing
+    // outside the curve.
+    std::optional<double> CurveValueAt(double time) const;
+    // The two points and their differences as lines of text, as copied by Ctrl+C.
+    QString CursorReadout() const;
+    QToolButton* CursorButton() const { return FCursorButton; }
+
 public slots:
     void CHMouseDown(QMouseEvent* event);
     void CHMouseMove(QMouseEvent* event);
@@ -104,9 +128,16 @@ public slots:
 signals:
     // The mouse left one of the bars (the compression test keeps the cylinder's framing then).
     void BarLeft(Qt::Orientation orientation);
+    void CursorsChanged();
 
 private:
     friend class ChartOverlay;
+    friend class CursorLayer;
+
+    void DrawCursors(QPainter* painter);
+    // The curve's time span, or nothing when it has no points.
+    std::optional<std::pair<double, double>> CurveSpan() const;
+    void CursorLayerReplot();
 
     // The start level follows the time window: its line is laid before every repaint while connected.
     void CHBeforeReplot();
@@ -130,4 +161,8 @@ private:
     double FStoredFirst = 0;
     double FStoredDt = 0;
     bool FRebuilding = false;
+    std::optional<double> FCursor[2];
+    int FCursorDrag = -1;
+    QToolButton* FCursorButton = nullptr;
+    QPointer<CursorLayer> FCursorLayer;
 };

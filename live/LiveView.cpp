@@ -30,6 +30,8 @@ LiveView::LiveView(QWidget& window, DeviceLink& link, ProgramSettings& settings,
     context.Connected = [this] { return FLink.Connected(); };
     context.CurveRunning = [this] { return State.i_pusk_lock; };
     context.MeasuredMax = [this] { return State.MeasuredMax; };
+    // The sensors measure in bar; the vacuum entry (the first) reads the instrument's own numbers.
+    context.Unit = [this] { return FControls.SenseList->currentIndex() > 0 ? tr("бар") : QString(); };
     FChart = std::make_unique<ChartView>(FControls.CH, FControls.sb_vert, FControls.sb_horiz, FControls.SE_Range,
                                          context, settings);
     FChart->SetSweep(State.SweepTime);

@@ -41,6 +41,22 @@
         <source>Давление</source>
         <translation>Pressure</translation>
     </message>
+    <message>
+        <source>Курсоры</source>
+        <translation>Cursors</translation>
+    </message>
+    <message>
+        <source>Курсоры: щелчок ставит курсор, перетаскивание двигает его, Esc убирает оба</source>
+        <translation>Cursors: a click places a cursor, dragging moves it, Esc removes both</translation>
+    </message>
+    <message>
+        <source>%1: %2 с, %3</source>
+        <translation>%1: %2 s, %3</translation>
+    </message>
+    <message>
+        <source>Δt = %1 с, Δp = %2</source>
+        <translation>Δt = %1 s, Δp = %2</translation>
+    </message>
 </context>
 <context>
     <name>CompressionReport</name>
@@ -135,6 +151,10 @@
     <message>
         <source>Выбор датчика давления</source>
         <translation>Pressure Sensor Selection</translation>
+    </message>
+    <message>
+        <source>бар</source>
+        <translation>bar</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,7 @@
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "device/DeviceLink.h"
+#include "live/ChartView.h"
 #include "live/LiveView.h"
 #include "update/Unit7.h"
 
@@ -203,6 +204,36 @@ private slots:
         QCOMPARE(ch->graph(3)->dataCount(), 1);
         QCOMPARE(ch->xAxis->range().lower, 0.0);
         QCOMPARE(ch->xAxis->range().upper, 25.0);
+    }
+
+    // Esc takes the chart's cursors away first, and only without them resets the maximum.
+    void escapeTakesTheCursorsFirst() {
+        FBus->PlugInstrument();
+        TForm3 form(*FBus);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.Link().WaitIdle());
+        ChartView& chart = form.Live().Chart();
+        chart.ShowStoredCurve({10, 20, 30}, 0, 0.01);
+        chart.SetCursorMode(true);
+        chart.PlaceCursor(0, 0.005);
+        QVERIFY(chart.CursorsShown());
+        FBus->ClearTraffic();
+        const auto resets = [this] {
+            int n = 0;
+            for (const SimulatedBus::TrafficEntry& t : FBus->Traffic())
+                if (t.direction == SimulatedBus::TrafficEntry::Out && t.report.startsWith(QByteArray::fromHex("0055030200")))
+                    ++n;
+            return n;
+        };
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QVERIFY(form.Link().WaitIdle());
+        QVERIFY(!chart.CursorsShown());
+        QVERIFY(!chart.CursorMode());
+        QCOMPARE(resets(), 0);
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QVERIFY(form.Link().WaitIdle());
+        QCOMPARE(resets(), 1);
     }
 
     void pageNavigation() {

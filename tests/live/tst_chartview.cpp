@@ -3,7 +3,9 @@
 #include "tests/common/MemorySettings.h"
 #include "widgets/ZoomScrollBar.h"
 
+#include <QClipboard>
 #include <QHBoxLayout>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -42,7 +44,7 @@ struct Chart {
         layout->addWidget(range);
         window.resize(760, 460);
         ChartView::Context context{[this] { return connected; }, [this] { return running; },
-                                   [this] { return measuredMax; }};
+                                   [this] { return measuredMax; }, [] { return QStringLiteral("бар"); }};
         view = std::make_unique<ChartView>(plot, vert, horiz, range, context, settings);
         plot->graph(0)->setName(QStringLiteral("Series1"));
         plot->graph(ChartView::StartLine)->setPen(QPen(kStartColour));
@@ -91,6 +93,10 @@ private slots:
     void captionsAtTheSameLevelStandApart();
     void storedCurveDrawsItsExtremesPerColumn();
     void titleAndBarLeft();
+    void cursorValues_data();
+    void cursorValues();
+    void cursorsByMouseReadoutAndCopy();
+    void cursorsGoWithTheirCurve();
 };
 
 void TestChartView::verticalBar_data() {
@@ -329,6 +335,122 @@ void TestChartView::titleAndBarLeft() {
     QCOMPARE(left.count(), 2);
     QCOMPARE(left.at(0).at(0).value<Qt::Orientation>(), Qt::Horizontal);
     QCOMPARE(left.at(1).at(0).value<Qt::Orientation>(), Qt::Vertical);
+}
+
+// The value under a cursor: a sample, between two samples on the line joining them, clamped into
+// the curve; for a stored slice and for a curve of points with uneven times.
+void TestChartView::cursorValues_data() {
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<double>("time");
+    QTest::addColumn<double>("placedAt");
+    QTest::addColumn<double>("value");
+    QTest::newRow("stored: on a sample") << true << 1.01 << 1.01 << 10.0;
+    QTest::newRow("stored: half way") << true << 1.015 << 1.015 << 15.0;
+    QTest::newRow("stored: a quarter way") << true << 1.0225 << 1.0225 << 25.0;
+    QTest::newRow("stored: before the start") << true << 0.5 << 1.0 << 0.0;
+    QTest::newRow("stored: past the end") << true << 9.0 << 1.03 << 40.0;
+    QTest::newRow("points: between uneven times") << false << 0.2 << 0.2 << 75.0;
+    QTest::newRow("points: on the last") << false << 0.3 << 0.3 << 50.0;
+}
+
+void TestChartView::cursorValues() {
+    QFETCH(bool, stored);
+    QFETCH(double, time);
+    QFETCH(double, placedAt);
+    QFETCH(double, value);
+    Chart chart;
+    if (stored)
+        chart.view->ShowStoredCurve({0, 10, 20, 40}, 1.0, 0.01);
+    else
+        chart.view->AppendCurve({0, 0.1, 0.3}, {0, 100, 50});
+    QVERIFY(chart.view->CursorsAllowed());
+    chart.view->PlaceCursor(0, time);
+    QVERIFY(chart.view->CursorTime(0).has_value());
+    QCOMPARE(*chart.view->CursorTime(0), placedAt);
+    const std::optional<double> read = chart.view->CurveValueAt(*chart.view->CursorTime(0));
+    QVERIFY(read.has_value());
+    QVERIFY2(std::abs(*read - value) < 1e-9, qPrintable(QString::number(*read)));
+    QVERIFY(!chart.view->CurveValueAt(stored ? 2.0 : -0.1).has_value());
+}
+
+// With the cursor button down a click places A, another B, a drag near A moves it; the readout and
+// Ctrl+C give both points and their differences. With the button up a click is the start level's.
+void TestChartView::cursorsByMouseReadoutAndCopy() {
+    Chart chart;
+    chart.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart.window));
+    chart.view->ShowStoredCurve({0, 10, 20, 40}, 1.0, 0.01);
+    chart.plot->xAxis->setRange(1.0, 1.03);
+    chart.plot->replot();
+    QToolButton* button = chart.view->CursorButton();
+    QVERIFY(button->isEnabled());
+    const auto px = [&](double t) { return QPoint(int(std::lround(chart.plot->xAxis->coordToPixel(t))), chart.plot->height() / 2); };
+
+    // Button up: the press drags the start level, no cursor.
+    QTest::mousePress(chart.plot, Qt::LeftButton, {}, px(1.01));
+    QTest::mouseRelease(chart.plot, Qt::LeftButton, {}, px(1.01));
+    QVERIFY(!chart.view->CursorsShown());
+
+    button->click();
+    QVERIFY(chart.view->CursorMode());
+    QTest::mouseClick(chart.plot, Qt::LeftButton, {}, px(1.01));
+    QTest::mouseClick(chart.plot, Qt::LeftButton, {}, px(1.025));
+    QVERIFY(chart.view->CursorTime(0) && chart.view->CursorTime(1));
+    QVERIFY(std::abs(*chart.view->CursorTime(0) - 1.01) < 0.0005);
+    // Dragging from A's line to another time moves A, not B.
+    QTest::mousePress(chart.plot, Qt::LeftButton, {}, px(1.01) + QPoint(3, 0));
+    QMouseEvent move(QEvent::MouseMove, px(1.015), chart.plot->mapToGlobal(px(1.015)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(chart.plot, &move);
+    QTest::mouseRelease(chart.plot, Qt::LeftButton, {}, px(1.015));
+    QVERIFY(std::abs(*chart.view->CursorTime(0) - 1.015) < 0.0005);
+    QVERIFY(std::abs(*chart.view->CursorTime(1) - 1.025) < 0.0005);
+
+    chart.view->PlaceCursor(0, 1.01);
+    chart.view->PlaceCursor(1, 1.025);
+    const QString expected = QStringLiteral("A: 1.010 с, 10.0 бар\nB: 1.025 с, 30.0 бар\nΔt = 0.015 с, Δp = 20.0 бар");
+    QCOMPARE(chart.view->CursorReadout(), expected);
+    QGuiApplication::clipboard()->clear();
+    chart.plot->setFocus();
+    QTest::keyClick(chart.plot, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+
+    // The button up takes them away.
+    button->click();
+    QVERIFY(!chart.view->CursorsShown());
+}
+
+// A new slice, a cleared curve, or a curve that runs again takes the cursors away; while it runs they
+// cannot be had.
+void TestChartView::cursorsGoWithTheirCurve() {
+    Chart chart;
+    const auto placeBoth = [&] {
+        chart.view->PlaceCursor(0, 1.0);
+        chart.view->PlaceCursor(1, 1.02);
+        QVERIFY(chart.view->CursorsShown());
+    };
+    chart.view->ShowStoredCurve({0, 10, 20, 40}, 1.0, 0.01);
+    placeBoth();
+    chart.view->ShowStoredCurve({5, 6, 7}, 1.0, 0.01);
+    QVERIFY(!chart.view->CursorsShown());
+    placeBoth();
+    chart.view->ClearSeries(ChartView::Curve);
+    QVERIFY(!chart.view->CursorsShown());
+    QVERIFY(!chart.view->CursorsAllowed());
+    chart.view->ShowStoredCurve({0, 10, 20, 40}, 1.0, 0.01);
+    placeBoth();
+    chart.view->AppendCurve({2.0}, {3});
+    QVERIFY(!chart.view->CursorsShown());
+
+    chart.view->SetCursorMode(true);
+    chart.view->PlaceCursor(0, 1.0);
+    chart.running = true;
+    QVERIFY(!chart.view->CursorsAllowed());
+    chart.plot->replot();
+    QVERIFY(!chart.view->CursorsShown());
+    QVERIFY(!chart.view->CursorMode());
+    QVERIFY(!chart.view->CursorButton()->isEnabled());
+    chart.view->SetCursorMode(true);
+    QVERIFY(!chart.view->CursorMode());
 }
 
 QTEST_MAIN(TestChartView)
