@@ -23,7 +23,9 @@ bool isWritableFolder(const QString& folder) {
 
 QString detectFolder() {
     const QString exeFolder = QCoreApplication::applicationDirPath();
-    if (!exeFolder.isEmpty() && isWritableFolder(exeFolder))
+    // An installed program keeps nothing beside its executable, even where it could (root, a prefix
+    // in the user's own folder): the system's bin/ is no place for data.
+    if (!exeFolder.isEmpty() && !IsInstalledLayout(exeFolder) && isWritableFolder(exeFolder))
         return QDir::cleanPath(exeFolder);
     QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     QDir().mkpath(userFolder);
@@ -31,6 +33,19 @@ QString detectFolder() {
 }
 
 } // namespace
+
+bool IsInstalledLayout(const QString& exeFolder) {
+    const QDir exe(exeFolder);
+    return exe.dirName() == QLatin1String("bin") &&
+           QFileInfo(exe.filePath(QStringLiteral("../share/") + QLatin1String(InstalledDataFolderName))).isDir();
+}
+
+QString InstalledDataFolder(const QString& exeFolder) {
+    return IsInstalledLayout(exeFolder)
+               ? QDir::cleanPath(QDir(exeFolder).filePath(QStringLiteral("../share/") +
+                                                          QLatin1String(InstalledDataFolderName)))
+               : QString();
+}
 
 QString ProgramFolder() {
     QString& folder = overrideFolder();

@@ -4,7 +4,7 @@
 #include <QString>
 
 // The folder every data path of the program hangs below: the folder of the running executable, or,
-// when that folder is not writable (an installed program), the per-user application data folder
+// for an installed program or when that folder is not writable, the per-user application data folder
 // with the same files/... layout. Tests point it at a temporary folder.
 QString ProgramFolder();
 void SetProgramFolder(const QString& folder);
@@ -15,3 +15,10 @@ QString MakeProgramFolder(const QString& sub, const QString& base = QString());
 
 // Joins a folder and a file name with exactly one separator, whether or not the folder ends in one.
 QString JoinPath(const QString& folder, const QString& name);
+
+// An installed program sits in <prefix>/bin with its read-only files (help) in
+// <prefix>/share/vardo-vx1; a build or an unpacked copy keeps them beside the executable.
+inline constexpr char InstalledDataFolderName[] = "vardo-vx1";
+bool IsInstalledLayout(const QString& exeFolder);
+// <prefix>/share/vardo-vx1 of an installed program, or an empty text for any other layout.
+QString InstalledDataFolder(const QString& exeFolder);

@@ -24,7 +24,7 @@ TFormUP::TFormUP(const LaunchArguments& arguments, QWidget* parent)
                    Qt::WindowCloseButtonHint);
     setFixedSize(size());
 
-    Folder = QCoreApplication::applicationDirPath();
+    Folder = UpdaterFolder(QCoreApplication::applicationDirPath());
     FNetwork = new QNetworkAccessManager(this);
     FDownload = new InstallerDownload(*FNetwork, this);
     connect(FDownload, &InstallerDownload::Progress, this, &TFormUP::ShowProgress);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace {
 const QString UpdateFile = QStringLiteral("__update");
@@ -33,4 +34,15 @@ std::optional<QString> InstallerFileName(const QString& folder) {
     if (!IsPlainFileName(name))
         return std::nullopt;
     return name;
+}
+
+QString UpdaterFolder(const QString& exeFolder) {
+    const QDir exe(exeFolder);
+    const bool installed =
+        exe.dirName() == QLatin1String("bin") && QFileInfo(exe.filePath(QStringLiteral("../share/vardo-vx1"))).isDir();
+    if (!installed && QFileInfo(exeFolder).isWritable())
+        return exeFolder;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QDir().mkpath(cache);
+    return cache;
 }

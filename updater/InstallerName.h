@@ -12,3 +12,8 @@ std::optional<QString> InstallerFileName(const QString& folder);
 // A name that stays in its folder: not empty, not "." or "..", no separator of any system, no control
 // characters, and neither the "__update" file nor the running program itself.
 bool IsPlainFileName(const QString& name);
+
+// Where the updater keeps "__update" and the downloaded installer: its own folder, as on a workshop PC
+// where the program lives in a folder of its own; for an installed program (<prefix>/bin beside
+// <prefix>/share/vardo-vx1) or a folder it may not write, the user's cache folder.
+QString UpdaterFolder(const QString& exeFolder);

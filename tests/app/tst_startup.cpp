@@ -72,6 +72,28 @@ private slots:
         QVERIFY(!program.exists("demimg.jpg"));
     }
 
+    // Installed as <prefix>/bin/VardoVX1 beside <prefix>/share/vardo-vx1, the program keeps its data in
+    // the user's data folder even where it could write beside itself (root, a prefix of the user's own).
+    void installedProgramKeepsItsDataInTheUserFolder() {
+        const QDir prefix(FProgram->path());
+        QVERIFY(prefix.mkpath("bin") && prefix.mkpath("share/vardo-vx1/help"));
+        const QString exe = prefix.filePath("bin/VardoVX1");
+        QVERIFY(QFile::copy(QStringLiteral(VX_EXECUTABLE), exe));
+        QProcessEnvironment env = Environment("en_US.UTF-8");
+        env.remove("XDG_DATA_HOME");
+        QProcess vx;
+        vx.setProcessEnvironment(env);
+        vx.start(exe, {"--quit-when-shown"});
+        QVERIFY(vx.waitForFinished(60000));
+        QCOMPARE(vx.exitCode(), 0);
+        QCOMPARE(QDir(prefix.filePath("bin")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"VardoVX1"});
+        QVERIFY(!prefix.exists("files"));
+        const QDir user(QDir(FRuntime->path()).filePath(".local/share/Vardo/VardoVX1"));
+        QVERIFY2(user.exists(WindowFile), qPrintable(user.path()));
+        QVERIFY(user.exists("files/write/pressure"));
+    }
+
     void secondInstanceExitsAtOnce() {
         QProcess first;
         first.setProcessEnvironment(Environment("en_US.UTF-8"));

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -72,6 +73,23 @@ private slots:
         const std::optional<QString> read = InstallerFileName(folder.path());
         QCOMPARE(read.value_or(QString()), name);
         QCOMPARE(read.has_value(), !name.isEmpty());
+    }
+
+    void updaterFolder() {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QDir dir(root.path());
+        QVERIFY(dir.mkpath("bin") && dir.mkpath("program"));
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        QVERIFY(!cache.startsWith(root.path()));
+        // A folder of its own, written by the user: the download goes beside the updater.
+        QCOMPARE(UpdaterFolder(dir.filePath("bin")), dir.filePath("bin"));
+        QCOMPARE(UpdaterFolder(dir.filePath("program")), dir.filePath("program"));
+        // Installed: never into <prefix>/bin, even where it could write.
+        QVERIFY(dir.mkpath("share/vardo-vx1"));
+        QCOMPARE(UpdaterFolder(dir.filePath("bin")), cache);
+        QVERIFY(QDir(cache).exists());
+        QCOMPARE(UpdaterFolder(dir.filePath("program")), dir.filePath("program"));
     }
 
     // Every text of the updater is translated in its own file, and the compiled translation is carried in
