@@ -192,6 +192,12 @@ bool TForm1::FormKeyDown(QKeyEvent* event) {
         close();
         return true;
     }
+    // Escape is the Cancel button: the dialog's controls are the settings, so a bare close would keep
+    // what was typed.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Button3Click();
+        return true;
+    }
     return false;
 }
 

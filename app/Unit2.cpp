@@ -380,13 +380,25 @@ void TForm3::SetSettingsDialog(TForm1* form1) {
 }
 
 QString TForm3::HelpFilePath() {
-    const QString exeFolder = QCoreApplication::applicationDirPath();
-    const QString beside = QDir(exeFolder).filePath(QStringLiteral("help/vardo_vx_1.htm"));
-    if (QFile::exists(beside))
-        return beside;
-    const QString installed =
-        QDir(exeFolder).filePath(QStringLiteral("../share/vardo-vx1/help/vardo_vx_1.htm"));
-    return QFile::exists(installed) ? QDir::cleanPath(installed) : beside;
+    return HelpFilePath(LanguageDispatcher::instance().ActiveLanguage(), QCoreApplication::applicationDirPath());
+}
+
+// The page of the language, beside the program (a build, an unpacked copy) or in the installed data
+// folder; a language without its own page gets the Russian one. When none is there, the path the
+// program looked at first, so that the message names it.
+QString TForm3::HelpFilePath(int language, const QString& exeFolder) {
+    QStringList folders{QDir(exeFolder).filePath(QStringLiteral("help"))};
+    if (const QString installed = InstalledDataFolder(exeFolder); !installed.isEmpty())
+        folders << QDir(installed).filePath(QStringLiteral("help"));
+    QStringList names;
+    if (language == LanguageDispatcher::English)
+        names << QStringLiteral("vardo_vx_1_en.htm");
+    names << QStringLiteral("vardo_vx_1.htm");
+    for (const QString& name : names)
+        for (const QString& folder : folders)
+            if (const QString path = QDir(folder).filePath(name); QFile::exists(path))
+                return QDir::cleanPath(path);
+    return QDir::cleanPath(QDir(folders.constFirst()).filePath(names.constFirst()));
 }
 
 QString TForm3::DemoPicturePath() {
@@ -552,9 +564,15 @@ void TForm3::miEngClick() {
 }
 
 void TForm3::C1Click() {
-    // Whether the page exists is left to the desktop's handler, which reports a missing file itself.
-    if (OpenUrl)
-        OpenUrl(QUrl::fromLocalFile(HelpFilePath()));
+    // Whether the page exists is left to the desktop's handler, which reports a missing file itself; a
+    // desktop with no handler (no browser installed) refuses, and the user is told where the page is.
+    const QString path = HelpFilePath();
+    if (OpenUrl && OpenUrl(QUrl::fromLocalFile(path)))
+        return;
+    QMessageBox::warning(this, tr("Справка"),
+                         tr("Не удалось открыть справку: в системе нет программы для просмотра HTML-страниц. "
+                            "Откройте файл справки в браузере:") +
+                             QStringLiteral("\n") + QDir::toNativeSeparators(path));
 }
 
 void TForm3::siLangDispatcher1LanguageChanged(int language) {

@@ -63,8 +63,9 @@ public:
     // The file dialogs: the chosen file, or an empty text when cancelled; tests replace them.
     std::function<QString(const QString& filter)> ChooseOpenFile;
     std::function<QString(const QString& suggested, const QString& filter)> ChooseSaveFile;
-    // Help page beside the program (or in the installed data folder).
+    // The help page in the language shown (see the .cpp for where it is looked for).
     static QString HelpFilePath();
+    static QString HelpFilePath(int language, const QString& exeFolder);
 
     // The device thread with the transports to the instrument's main firmware and to its boot loader.
     DeviceLink& Link() const { return *FLink; }

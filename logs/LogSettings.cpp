@@ -6,6 +6,7 @@
 #include "ui_LogSettings.h"
 #include "widgets/SvgIcon.h"
 
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMessageBox>
 #include <QScreen>
@@ -290,6 +291,23 @@ void TFLogSettings::sb_LogClearClick() {
     if (Ask &&
         Ask(tr("Сообщение"), tr("Предыдущие результаты текущего измерения будут потеряны. Продолжить?")))
         FLink.Post([](TUSBFiture& usb) { ClearLog(usb); });
+}
+
+void TFLogSettings::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    // Never a default button: Enter typed after a value must not start a recording or clear the
+    // measurement.
+    event->accept();
+    if (focusWidget() == ui->seTarget) {
+        ui->seTarget->interpretText();
+        sb_start_range_okClick();
+    } else if (focusWidget() == ui->seTime && ui->seTime->isEnabled()) {
+        ui->seTime->interpretText();
+        sb_time_write_okClick();
+    }
 }
 
 void TFLogSettings::changeEvent(QEvent* event) {

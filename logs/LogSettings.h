@@ -81,6 +81,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Enter confirms the box it is pressed in, as the box's confirm button does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FormShow();

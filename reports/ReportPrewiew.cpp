@@ -7,6 +7,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QShortcut>
 
 namespace {
 constexpr double ZoomStep = 1.1;
@@ -37,6 +38,18 @@ TFReportPrew::TFReportPrew(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     connect(ui->ToolButton3, &QToolButton::clicked, this, &TFReportPrew::ToolButton3Click);
     connect(ui->ToolButton4, &QToolButton::clicked, this, &TFReportPrew::ToolButton4Click);
     connect(ui->ButtPdfExport, &QToolButton::clicked, this, &TFReportPrew::ButtPdfExportClick);
+    // The tool bar from the keyboard. Window shortcuts, not the buttons' own: setting a button's text
+    // (each retranslation) resets its shortcut.
+    const auto key = [this](const QKeySequence& sequence, QAbstractButton* button) {
+        connect(new QShortcut(sequence, this), &QShortcut::activated, button, [button] {
+            if (button->isVisible() && button->isEnabled())
+                button->click();
+        });
+    };
+    key(QKeySequence::Print, ui->ToolButton1);
+    key(QKeySequence::ZoomIn, ui->ToolButton3);
+    key(QKeySequence::ZoomOut, ui->ToolButton4);
+    key(QKeySequence(Qt::CTRL | Qt::Key_E), ui->ButtPdfExport);
 
     ChoosePrinter = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, this);

@@ -630,32 +630,12 @@
         <translation>Setting up and managing recording</translation>
     </message>
     <message>
-        <source>Уровень старта, бар</source>
-        <translation>Start level, bar</translation>
-    </message>
-    <message>
-        <source>Запись компрессии</source>
-        <translation>Record compression</translation>
-    </message>
-    <message>
-        <source>Запись давления</source>
-        <translation>Record pressure</translation>
-    </message>
-    <message>
         <source>Запись</source>
         <translation>Record</translation>
     </message>
     <message>
         <source>Компрессия</source>
         <translation>Compression</translation>
-    </message>
-    <message>
-        <source>Номер цилиндра</source>
-        <translation>Cylinder number</translation>
-    </message>
-    <message>
-        <source>Время записи, с</source>
-        <translation>Recording time, s</translation>
     </message>
     <message>
         <source>Новое измерение</source>
@@ -684,6 +664,26 @@
     <message>
         <source>Предыдущие результаты текущего измерения будут потеряны. Продолжить?</source>
         <translation>Previous results from the current measurement will be lost. Continue?</translation>
+    </message>
+    <message>
+        <source>&amp;Уровень старта, бар</source>
+        <translation>&amp;Start level, bar</translation>
+    </message>
+    <message>
+        <source>Запись &amp;компрессии</source>
+        <translation>Record &amp;compression</translation>
+    </message>
+    <message>
+        <source>Запись &amp;давления</source>
+        <translation>Record &amp;pressure</translation>
+    </message>
+    <message>
+        <source>&amp;Номер цилиндра</source>
+        <translation>Cylinder &amp;number</translation>
+    </message>
+    <message>
+        <source>&amp;Время записи, с</source>
+        <translation>Recording &amp;time, s</translation>
     </message>
 </context>
 <context>
@@ -723,16 +723,16 @@
 <context>
     <name>TFSesion</name>
     <message>
-        <source>Название измерения</source>
-        <translation>Measurement name</translation>
-    </message>
-    <message>
         <source>Введите название измерения...</source>
         <translation>Enter dimension name...</translation>
     </message>
     <message>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Название измерения</source>
+        <translation>Measurement &amp;name</translation>
     </message>
 </context>
 <context>
@@ -754,36 +754,16 @@
         <translation>Manufacturer of pressure sensors</translation>
     </message>
     <message>
-        <source>Длительность развертки, с</source>
-        <translation>Sweep duration, s</translation>
-    </message>
-    <message>
-        <source>Наименование</source>
-        <translation>Name</translation>
-    </message>
-    <message>
         <source>Название организации...</source>
         <translation>Name of the organization...</translation>
-    </message>
-    <message>
-        <source>Телефон</source>
-        <translation>Telephone</translation>
     </message>
     <message>
         <source>Телефон...</source>
         <translation>Telephone...</translation>
     </message>
     <message>
-        <source>Адрес</source>
-        <translation>Address</translation>
-    </message>
-    <message>
         <source>Адрес...</source>
         <translation>Address...</translation>
-    </message>
-    <message>
-        <source>Email или сайт</source>
-        <translation>Email or website</translation>
     </message>
     <message>
         <source>Email...</source>
@@ -798,24 +778,12 @@
         <translation>    Drag the image here</translation>
     </message>
     <message>
-        <source>Фамилия</source>
-        <translation>Surname</translation>
-    </message>
-    <message>
         <source>Фамилия...</source>
         <translation>Surname...</translation>
     </message>
     <message>
-        <source>Имя</source>
-        <translation>Name</translation>
-    </message>
-    <message>
         <source>Имя...</source>
         <translation>Name...</translation>
-    </message>
-    <message>
-        <source>Отчество</source>
-        <translation>Surname</translation>
     </message>
     <message>
         <source>Отчество...</source>
@@ -896,6 +864,38 @@
     <message>
         <source>Не удалось сохранить логотип</source>
         <translation>Cannot save the logo</translation>
+    </message>
+    <message>
+        <source>&amp;Длительность развертки, с</source>
+        <translation>&amp;Sweep duration, s</translation>
+    </message>
+    <message>
+        <source>&amp;Наименование</source>
+        <translation>&amp;Name</translation>
+    </message>
+    <message>
+        <source>&amp;Телефон</source>
+        <translation>&amp;Telephone</translation>
+    </message>
+    <message>
+        <source>&amp;Адрес</source>
+        <translation>&amp;Address</translation>
+    </message>
+    <message>
+        <source>&amp;Email или сайт</source>
+        <translation>&amp;Email or website</translation>
+    </message>
+    <message>
+        <source>&amp;Фамилия</source>
+        <translation>&amp;Surname</translation>
+    </message>
+    <message>
+        <source>&amp;Имя</source>
+        <translation>&amp;Name</translation>
+    </message>
+    <message>
+        <source>&amp;Отчество</source>
+        <translation>&amp;Patronymic</translation>
     </message>
 </context>
 <context>
@@ -991,10 +991,6 @@
     <message>
         <source>Назад</source>
         <translation>Back</translation>
-    </message>
-    <message>
-        <source>Меню</source>
-        <translation>Menu</translation>
     </message>
     <message>
         <source>Обновление ПО устройства...</source>
@@ -1200,6 +1196,14 @@
         <source>обновите ПО устройства.</source>
         <translation>update the device software.</translation>
     </message>
+    <message>
+        <source>&amp;Меню</source>
+        <translation>&amp;Menu</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть справку: в системе нет программы для просмотра HTML-страниц. Откройте файл справки в браузере:</source>
+        <translation>The help could not be opened: no program for viewing HTML pages is installed. Open the help file in a browser:</translation>
+    </message>
 </context>
 <context>
     <name>TForm5</name>
@@ -1283,10 +1287,6 @@
         <translation>Software update Vardo VX-1</translation>
     </message>
     <message>
-        <source>Не уведомлять об этой версии</source>
-        <translation>Do not notify about this version</translation>
-    </message>
-    <message>
         <source>Обновить</source>
         <translation>Update</translation>
     </message>
@@ -1353,6 +1353,10 @@
     <message>
         <source>Вы используете последнюю версию программы.</source>
         <translation>You are using the latest version of the program.</translation>
+    </message>
+    <message>
+        <source>&amp;Не уведомлять об этой версии</source>
+        <translation>&amp;Do not notify about this version</translation>
     </message>
 </context>
 <context>
@@ -1468,12 +1472,6 @@
         <translation>Report</translation>
     </message>
     <message>
-        <source>Допуск отклонения
-давления, бар</source>
-        <translation>Deviation tolerance
-pressure, bar</translation>
-    </message>
-    <message>
         <source>Уставка</source>
         <translation>Setpoint</translation>
     </message>
@@ -1486,20 +1484,12 @@ pressure, bar</translation>
         <translation>Report information</translation>
     </message>
     <message>
-        <source>№ датчика</source>
-        <translation>Sensor no.</translation>
-    </message>
-    <message>
         <source>Введите номер датчика</source>
         <translation>Enter sensor number</translation>
     </message>
     <message>
         <source>Клиент</source>
         <translation>Client</translation>
-    </message>
-    <message>
-        <source>Примечания</source>
-        <translation>Notes</translation>
     </message>
     <message>
         <source>Примечания...</source>
@@ -1572,6 +1562,24 @@ pressure, bar</translation>
     <message>
         <source>Строка %1: уставка «%2» и показание «%3» должны быть целыми числами.</source>
         <translation>Row %1: the setpoint &quot;%2&quot; and the reading &quot;%3&quot; must be whole numbers.</translation>
+    </message>
+    <message>
+        <source>&amp;Допуск отклонения
+давления, бар</source>
+        <translation>Pressure deviation
+&amp;tolerance, bar</translation>
+    </message>
+    <message>
+        <source>№ д&amp;атчика</source>
+        <translation>&amp;Sensor no.</translation>
+    </message>
+    <message>
+        <source>&amp;Клиент</source>
+        <translation>&amp;Client</translation>
+    </message>
+    <message>
+        <source>&amp;Примечания</source>
+        <translation>&amp;Notes</translation>
     </message>
 </context>
 <context>

@@ -17,6 +17,8 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimer>
@@ -185,6 +187,72 @@ private slots:
         QCOMPARE(changeListShown, changeList);
         if (help)
             QVERIFY(opened.first().toLocalFile().endsWith("help/vardo_vx_1.htm"));
+    }
+
+    // The page of the language shown, beside the program or in an installed layout's data folder.
+    void helpPageOfTheLanguage() {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QDir dir(root.path());
+        QVERIFY(dir.mkpath("bin") && dir.mkpath("share/vardo-vx1/help"));
+        const QString bin = dir.filePath("bin");
+        const auto touch = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly);
+        };
+        const int ru = LanguageDispatcher::Russian, en = LanguageDispatcher::English;
+        const QString installed = dir.filePath("share/vardo-vx1/help/");
+        // Only the Russian page: both languages get it; with none at all, the path looked at first.
+        QCOMPARE(TForm3::HelpFilePath(en, bin), bin + "/help/vardo_vx_1_en.htm");
+        QVERIFY(touch(installed + "vardo_vx_1.htm"));
+        QCOMPARE(TForm3::HelpFilePath(ru, bin), installed + "vardo_vx_1.htm");
+        QCOMPARE(TForm3::HelpFilePath(en, bin), installed + "vardo_vx_1.htm");
+        QVERIFY(touch(installed + "vardo_vx_1_en.htm"));
+        QCOMPARE(TForm3::HelpFilePath(en, bin), installed + "vardo_vx_1_en.htm");
+        // A page beside the executable (a build) comes first.
+        QVERIFY(dir.mkpath("bin/help") && touch(bin + "/help/vardo_vx_1_en.htm"));
+        QCOMPARE(TForm3::HelpFilePath(en, bin), bin + "/help/vardo_vx_1_en.htm");
+        QCOMPARE(TForm3::HelpFilePath(ru, bin), installed + "vardo_vx_1.htm");
+        // Outside an installed layout the share folder is not looked at.
+        QVERIFY(dir.rename("bin", "program"));
+        QCOMPARE(TForm3::HelpFilePath(ru, dir.filePath("program")), dir.filePath("program/help/vardo_vx_1.htm"));
+    }
+
+    // F1 in English opens the English page; a desktop that cannot open it gets the path in a message.
+    void helpThatCannotBeOpenedIsReported() {
+        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::English);
+        TForm3 form(*FBus);
+        QList<QUrl> opened;
+        form.OpenUrl = [&opened](const QUrl& url) {
+            opened << url;
+            return false;
+        };
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QString shown;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&shown] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->accept();
+            }
+        });
+        closer.start(10);
+        form.findChild<QAction*>("C1")->trigger();
+        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
+        QCOMPARE(opened.size(), 1);
+        const QString path = opened.first().toLocalFile();
+        QVERIFY2(path.endsWith("help/vardo_vx_1_en.htm"), qPrintable(path));
+        QVERIFY2(shown.contains(path), qPrintable(shown));
+
+        // Opened: no message.
+        form.OpenUrl = [&opened](const QUrl& url) { return opened << url, true; };
+        shown.clear();
+        form.findChild<QAction*>("C1")->trigger();
+        QCOMPARE(opened.size(), 2);
+        QVERIFY(opened.last().toLocalFile().endsWith("help/vardo_vx_1.htm"));
+        QTest::qWait(50);
+        QVERIFY(shown.isEmpty());
     }
 
     void f2ClearsTheCurve() {

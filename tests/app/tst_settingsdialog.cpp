@@ -3,6 +3,7 @@
 #include "tests/common/TestFolder.h"
 #include "app/Unit1.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
@@ -99,7 +100,7 @@ public:
             {QStringLiteral("График давления"), QStringLiteral("Pressure chart")},
             {QStringLiteral("Организация"), QStringLiteral("Organization")},
             {QStringLiteral("Экспорт"), QStringLiteral("Export")},
-            {QStringLiteral("Наименование"), QStringLiteral("Name")},
+            {QStringLiteral("&Наименование"), QStringLiteral("&Name")},
             {QStringLiteral("Название организации..."), QStringLiteral("Name of the organization...")},
             {QStringLiteral("Отмена"), QStringLiteral("Cancel")},
         };
@@ -124,6 +125,7 @@ private slots:
     void okApplies_data();
     void okApplies();
     void f5ClosesWithoutApplying();
+    void keyboardEnterEscapeAndMnemonics();
     void treeShowsPages();
     void treeKeepsItsWidth_data();
     void treeKeepsItsWidth();
@@ -208,6 +210,39 @@ void TestSettingsDialog::f5ClosesWithoutApplying() {
     QCOMPARE(f.events, QStringList());
     QCOMPARE(d.seXTime->value(), 33);
     QCOMPARE(d.Edit1->text(), QStringLiteral("/kept"));
+}
+
+// Enter anywhere is OK, Escape is Cancel (the values of the opening come back), Alt and a label's
+// underlined letter go to its field.
+void TestSettingsDialog::keyboardEnterEscapeAndMnemonics() {
+    DialogFixture f;
+    TForm1& d = f.dialog;
+    d.seXTime->setValue(10);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    // Д of "&Длительность развертки, с".
+    QTest::sendKeyEvent(QTest::Click, &d, Qt::Key(0x0414), QStringLiteral("Д"), Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.seXTime));
+    d.seXTime->setValue(25);
+    QTest::keyClick(d.seXTime, Qt::Key_Return);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.Tag, 1);
+    QCOMPARE(f.events, (QStringList{"sweep 25", "clear", "sensors"}));
+
+    d.Tag = 0;
+    f.events.clear();
+    d.Edit1->setText(QStringLiteral("/kept"));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    d.seXTime->setValue(40);
+    d.Edit1->setFocus();
+    d.Edit1->setText(QStringLiteral("/typed"));
+    QTest::keyClick(d.Edit1, Qt::Key_Escape);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.seXTime->value(), 25);
+    QCOMPARE(d.Edit1->text(), QStringLiteral("/kept"));
+    QCOMPARE(d.Tag, 0);
+    QCOMPARE(f.events, QStringList());
 }
 
 void TestSettingsDialog::treeShowsPages() {
@@ -435,7 +470,7 @@ void TestSettingsDialog::languageSwitchKeepsTypedValues() {
     QCOMPARE(d.windowTitle(), QStringLiteral("Settings"));
     QCOMPARE(nodeTexts(d.tree_view),
              (QStringList{"Pressure chart", "Отчет", "Organization", "Исполнитель", "Export"}));
-    QCOMPARE(label->text(), QStringLiteral("Name"));
+    QCOMPARE(label->text(), QStringLiteral("&Name"));
     QCOMPARE(d.edCompName->toolTip(), QStringLiteral("Name of the organization..."));
     QCOMPARE(d.edCompName->placeholderText(), QStringLiteral("Name of the organization..."));
     QCOMPARE(d.Button3->text(), QStringLiteral("Cancel"));
@@ -446,7 +481,7 @@ void TestSettingsDialog::languageSwitchKeepsTypedValues() {
     QCoreApplication::removeTranslator(&english);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     QCOMPARE(nodeTexts(d.tree_view).first(), QStringLiteral("График давления"));
-    QCOMPARE(label->text(), QStringLiteral("Наименование"));
+    QCOMPARE(label->text(), QStringLiteral("&Наименование"));
     QCOMPARE(d.edCompName->text(), QStringLiteral("ООО Вардо"));
 }
 

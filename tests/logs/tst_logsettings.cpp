@@ -386,6 +386,39 @@ private slots:
         QVERIFY(!FDialog->findChild<QTimer*>("timer_target_record"));
     }
 
+    // Enter in a box confirms it like its button; nowhere does it start a recording or clear the
+    // measurement.
+    void enterConfirmsTheBoxItIsTypedIn() {
+        Instrument([](TUSBFiture& usb) { SetLogMode(usb, 1); });
+        QVERIFY(Open());
+        auto* level = Find<QSpinBox>("seTarget");
+        level->setFocus();
+        level->setValue(234);
+        QTest::keyClick(level, Qt::Key_Return);
+        QVERIFY(FLink->WaitIdle(5000));
+        QCOMPARE(Writes(), QStringList{"3/9:234"});
+
+        FAnswer = false;
+        auto* time = Find<QSpinBox>("seTime");
+        time->setFocus();
+        time->setValue(time->value() + 5);
+        FBus->ClearTraffic();
+        QTest::keyClick(time, Qt::Key_Enter);
+        QVERIFY(FLink->WaitIdle(5000));
+        QCOMPARE(FAsked, QStringList{Caption + " | " + TimeQuestion});
+
+        FBus->ClearTraffic();
+        for (const char* name : {"cb_cil_index", "btRecord", "sb_LogClear"}) {
+            auto* w = FDialog->findChild<QWidget*>(name);
+            w->setFocus();
+            QTest::keyClick(w, Qt::Key_Return);
+        }
+        QVERIFY(FLink->WaitIdle(5000));
+        QCOMPARE(Writes(), QStringList());
+        QCOMPARE(FAsked.size(), 1);
+        QVERIFY(FDialog->isVisible());
+    }
+
     // Neither spin edit offers a context menu, on itself or on its text.
     void spinEditsHaveNoContextMenu() {
         QVERIFY(Open());

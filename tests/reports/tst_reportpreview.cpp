@@ -120,6 +120,31 @@ private slots:
         QCOMPARE(text, QStringLiteral("Preview"));
     }
 
+    // Without a mouse: Ctrl++ and Ctrl+- zoom, Ctrl+P prints, Ctrl+E exports, Escape closes.
+    void keyboard() {
+        TFReportPrew window;
+        int printers = 0;
+        window.ChoosePrinter = [&](QPrinter&) { return ++printers, false; };
+        auto* action = new QAction(&window);
+        int exported = 0;
+        connect(action, &QAction::triggered, [&] { ++exported; });
+        window.BindPdfAction(action);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const double zoom = window.Zoom();
+        QTest::keyClick(&window, Qt::Key_Plus, Qt::ControlModifier);
+        QVERIFY(qFuzzyCompare(window.Zoom(), zoom * 1.1));
+        QTest::keyClick(&window, Qt::Key_Minus, Qt::ControlModifier);
+        QTest::keyClick(&window, Qt::Key_Minus, Qt::ControlModifier);
+        QVERIFY(qFuzzyCompare(window.Zoom(), zoom / 1.1));
+        QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(printers, 1);
+        QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(exported, 1);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+    }
+
     // The PDF button shows only while an action is bound and runs that action.
     void pdfButton() {
         TFReportPrew window;
