@@ -137,6 +137,8 @@ int RunVardoVX1(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     VardoApplication app(argc, argv);
     QApplication::setWindowIcon(SvgIcon(QStringLiteral(":/icons/app.svg")));
+    // The desktop ties the windows to the installed menu entry (its name and icon) by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VX_APP_ID));
     parser.process(app);
     bool transferOk = false;
     const int transferDelay = parser.value(transferMs).toInt(&transferOk);
