@@ -320,6 +320,14 @@ int ChartView::PointCount(int index) const {
 // --- overlay ---------------------------------------------------------------------------------------
 
 void ChartView::CHBeforeReplot() {
+    // The curve's pen is cosmetic, so its width is in device pixels: one logical pixel wide on a
+    // high-density screen too, not a hairline.
+    const qreal ratio = std::max<qreal>(1, CH->devicePixelRatioF());
+    if (QCPGraph* curve = CH->graph(Curve); curve->pen().widthF() != ratio) {
+        QPen pen = curve->pen();
+        pen.setWidthF(ratio);
+        curve->setPen(pen);
+    }
     if (FContext.Connected())
         DrawLevelLine(StartLine, StartLevel);
     // The cursor button follows the curve: only one that stands still can be read.
