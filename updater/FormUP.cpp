@@ -7,6 +7,7 @@
 #include "updater/InstallerName.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QNetworkAccessManager>
@@ -149,6 +150,14 @@ void TFormUP::Install() {
 void TFormUP::End() {
     FStage = Stage::Done;
     close();
+}
+
+void TFormUP::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TFormUP::closeEvent(QCloseEvent* event) {

@@ -44,6 +44,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Escape closes the window like its close box (with the same question during the download).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     enum class Stage { Waiting, VersionFile, Installer, Done };

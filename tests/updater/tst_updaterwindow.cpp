@@ -202,19 +202,23 @@ private slots:
         QVERIFY(announceLength ? measured && !busy : busy && !measured);
     }
 
-    // Closed during the download (at 256 KB): it holds still while the question is open; No carries on to
-    // the whole file, also when the rest came in meanwhile, Yes drops it and leaves nothing behind.
+    // Closed during the download (at 256 KB), by the close box or Escape: it holds still while the
+    // question is open; No carries on to the whole file, also when the rest came in meanwhile, Yes drops
+    // it and leaves nothing behind.
     void closedDuringTheDownload_data() {
         QTest::addColumn<int>("size");
         QTest::addColumn<bool>("stop");
-        QTest::newRow("carry on") << 2 * 1024 * 1024 << false;
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("carry on") << 2 * 1024 * 1024 << false << false;
         // The rest fits in the network layer's buffer: the reply ends while the question is open.
-        QTest::newRow("carry on, the rest came while asking") << 320 * 1024 << false;
-        QTest::newRow("abort") << 2 * 1024 * 1024 << true;
+        QTest::newRow("carry on, the rest came while asking") << 320 * 1024 << false << false;
+        QTest::newRow("abort") << 2 * 1024 * 1024 << true << false;
+        QTest::newRow("abort with Escape") << 2 * 1024 * 1024 << true << true;
     }
     void closedDuringTheDownload() {
         QFETCH(int, size);
         QFETCH(bool, stop);
+        QFETCH(bool, escape);
         const QByteArray body = Installer(size);
         ServeInstaller(body, true, 16 * 1024, 10);
         FServer->Serve("/version.xml", VersionXml(FServer->Url("/setup"), Sha256Hex(body)));
@@ -238,7 +242,10 @@ private slots:
         OnProgress([&](qint64 received) {
             if (received >= 256 * 1024 && !closing) {
                 closing = true;
-                QTimer::singleShot(0, FWindow.get(), &QWidget::close);
+                if (escape)
+                    QTimer::singleShot(0, FWindow.get(), [this] { QTest::keyClick(FWindow.get(), Qt::Key_Escape); });
+                else
+                    QTimer::singleShot(0, FWindow.get(), &QWidget::close);
             }
         });
         QVERIFY2(Run(), "the window did not close");
