@@ -5,7 +5,9 @@
 #include "live/ChartView.h"
 #include "live/LivePoll.h"
 #include "live/LiveView.h"
+#include "compression/CompareView.h"
 #include "compression/CompressionTest.h"
+#include "compression/CylinderComparison.h"
 #include "logs/LogsView.h"
 #include "logs/PressureRecording.h"
 #include "logs/LogHistory.h"
@@ -165,6 +167,22 @@ void TForm3::FormCreate(HidAccess& hid) {
     };
     FReports->ReportPicturePath = [this](const QString& name) { return FLive->Chart().ReportPicturePath(name); };
     FReports->ChartPicture = [this](int width, int height) { return FLive->Chart().ChartBitmap(width, height); };
+    FReports->Comparison = [this]() -> std::optional<CompressionComparison> {
+        const CylinderComparison comparison = FCompression->Comparison();
+        // Nothing measured: no page of empty slots.
+        if (comparison.FinishedCount() == 0)
+            return std::nullopt;
+        CompressionComparison page;
+        page.curves = CylinderCompareView::Picture(comparison, 1800, 900);
+        page.threshold = comparison.Threshold();
+        page.startLevel = comparison.StartLevel();
+        page.sound = clCilSound;
+        page.faulty = clCilFaulty;
+        for (const ComparedCylinder& c : comparison.Cylinders())
+            page.cylinders[std::size_t(c.number - 1)] = {c.finished, c.maximum, c.share, c.faulty,
+                                                         CylinderComparison::Colour(c.number)};
+        return page;
+    };
     FReports->FromHistory = [this] { return FCompression->i_not_add_to_history; };
     FReports->NextCompressionNumber = [this] { return FLogs->History().GetID(ht_Compress) + 1; };
     FReports->ArchiveCylinders = [this](const QString& name) {

@@ -8,7 +8,8 @@ namespace Ui {
 class TCilList;
 }
 
-// The cylinder panel of the main window: the "New dimension" button above the scroll box that holds the cylinder tiles.
+// The cylinder panel of the main window: the "New dimension" button above the scroll box that holds the
+// cylinder tiles, and the button below it that compares them.
 class TCilList : public QFrame {
     Q_OBJECT
 public:

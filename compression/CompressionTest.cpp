@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "compression/CompressionTest.h"
 
+#include "compression/CompareView.h"
 #include "compression/FrameStatus.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramSettings.h"
+#include "core/SettingsStore.h"
 #include "device/DeviceLink.h"
 #include "device/FitureFun.h"
 #include "live/ChartView.h"
@@ -23,10 +25,12 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <stdexcept>
 
 CompressionTest::CompressionTest(QWidget& window, LiveView& live, ProgramSettings& settings, QObject* parent)
-    : QObject(parent), FLive(live), FSettings(settings), FCompres(FindControl<QAbstractButton>(window, "sbCompres", "The compression test")) {
+    : QObject(parent), FWindow(window), FLive(live), FSettings(settings),
+      FCompres(FindControl<QAbstractButton>(window, "sbCompres", "The compression test")) {
     auto* box = FindControl<QScrollArea>(window, "sScrollBox1", "The compression test");
     CilFrames = AddCilFrames(*box, 6, [this](Tfr* tile) { frameOnClick(tile); });
     CurrentCil = 1;
@@ -37,7 +41,17 @@ CompressionTest::CompressionTest(QWidget& window, LiveView& live, ProgramSetting
             &CompressionTest::sbCilShitClick);
     connect(FindControl<QAbstractButton>(window, "sb_new_compress", "The compression test"), &QAbstractButton::clicked, this,
             &CompressionTest::sb_new_compressClick);
+    connect(FindControl<QAbstractButton>(window, "sbCompareCil", "The compression test"),
+            &QAbstractButton::clicked, this, &CompressionTest::sbCompareCilClick);
     connect(&live.Chart(), &ChartView::BarLeft, this, &CompressionTest::BarLeft);
+    // An open comparison follows the test.
+    connect(this, &CompressionTest::ResultsChanged, this, [this] {
+        if (FCompareView && FCompareView->isVisible())
+            FCompareView->Show(Comparison());
+    });
+    CompareSettings compare;
+    LoadCompareSettings(compare);
+    FFaultyShare = compare.FaultyShare;
 
     LiveHooks& hooks = live.Poll().Hooks;
     hooks.PrepareCylinder = [this] { PrepareCylinder(); };
@@ -97,6 +111,7 @@ void CompressionTest::PrepareCylinder() {
     CreateBinLog(tile->i_patch_bin);
     FMeasuring = true;
     i_not_add_to_history = false;
+    emit ResultsChanged();
 }
 
 void CompressionTest::Sample(uint32_t value, uint32_t timeMs) {
@@ -130,6 +145,7 @@ void CompressionTest::EndCylinder(uint32_t firstTimeMs) {
     WriteBinHeader(firstTimeMs, uint16_t(FLive.State.MeasuredMax & 0xFFFF));
     CloseBinWrite();
     FLive.Playback().SetShownFile(Current()->i_patch_bin);
+    emit ResultsChanged();
 }
 
 void CompressionTest::CylinderStopped() {
@@ -144,6 +160,7 @@ void CompressionTest::CylinderStopped() {
         CloseBinWrite();
     tile->i_patch_bin.clear();
     FMeasuring = false;
+    emit ResultsChanged();
 }
 
 void CompressionTest::FormClose() {
@@ -236,6 +253,7 @@ void CompressionTest::ClearCompressMeasure() {
     FLive.State.MeasuredMax = 0;
     chart.DrawLevelLine(ChartView::MaxLine, 0);
     chart.Replot();
+    emit ResultsChanged();
 }
 
 void CompressionTest::LogCompresToChart(const QString& patch) {
@@ -279,6 +297,39 @@ void CompressionTest::LogCompresToChart(const QString& patch) {
     // The maximum is the one of the cylinder the chart ends showing, not the 0 of a missing one after it.
     state.MeasuredMax = shownMax;
     chart.Replot();
+    emit ResultsChanged();
+}
+
+CylinderComparison CompressionTest::Comparison() const {
+    std::array<CylinderSource, CylinderComparison::Count> sources{};
+    for (int i = 0; i < CylinderComparison::Count && i < CilFrames.size(); ++i) {
+        const Tfr* tile = CilFrames[i];
+        sources[std::size_t(i)] = {tile->Finish, int(tile->PressureMAX), tile->i_patch_bin};
+    }
+    // The level the curves were started at: the one the panel holds.
+    return CylinderComparison::Build(sources, FLive.Controls().SE_Range->value(), FFaultyShare);
+}
+
+void CompressionTest::SetFaultyShare(int share) {
+    FFaultyShare = share;
+    SaveCompareSettings(CompareSettings{share});
+}
+
+CylinderCompareView* CompressionTest::CompareView() const {
+    return FCompareView.data();
+}
+
+void CompressionTest::sbCompareCilClick() {
+    if (!FCompareView) {
+        FCompareView = new CylinderCompareView(&FWindow);
+        // Modeless: the test goes on while the comparison is open, and the comparison follows it.
+        FCompareView->setModal(false);
+        connect(FCompareView, &CylinderCompareView::ThresholdChanged, this, &CompressionTest::SetFaultyShare);
+    }
+    FCompareView->Show(Comparison());
+    FCompareView->show();
+    FCompareView->raise();
+    FCompareView->activateWindow();
 }
 
 QString CompressionTest::KeepFinished() {

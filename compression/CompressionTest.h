@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "compression/CylinderComparison.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
 
+class CylinderCompareView;
 class LiveView;
 class ProgramSettings;
 class QAbstractButton;
@@ -59,6 +63,16 @@ public:
     // time; returns the folder (also in log_compres_patch). A file that cannot be copied is left out;
     // a folder that cannot be made throws.
     QString KeepFinished();
+    // The finished cylinders compared as they stand now: their curves aligned at the start level of
+    // the panel, judged against the threshold share.
+    CylinderComparison Comparison() const;
+    // The threshold share of the comparison, percent, kept with the program's settings; a share that
+    // cannot be kept is still used and the failure thrown (SettingsError).
+    int FaultyShare() const { return FFaultyShare; }
+    void SetFaultyShare(int share);
+    // The comparison window once it has been opened; null before.
+    CylinderCompareView* CompareView() const;
+
     // Keeps the finished cylinders (KeepFinished) and lists them in the compression history under
     // name, one maximum per cylinder; returns the folder, or an empty text (and the reason in error)
     // when the folder cannot be made.
@@ -67,12 +81,17 @@ public:
 signals:
     // A cylinder was marked sound or faulty, or the marks were cleared with the test.
     void MarksChanged();
+    // A cylinder started, finished or stopped, or the test was cleared or loaded: what the comparison
+    // shows has changed.
+    void ResultsChanged();
 
 public slots:
     void frameOnClick(Tfr* tile);
     void sbCilOkClick();
     void sbCilShitClick();
     void sb_new_compressClick();
+    // Opens the comparison of the cylinders (or brings it to the front), showing the test as it stands.
+    void sbCompareCilClick();
     // The mouse left one of the chart's bars: the cylinder's picture and view follow the framing.
     void BarLeft(Qt::Orientation orientation);
 
@@ -82,8 +101,11 @@ private:
     void SaveReportPicture();
     bool CompressionMode() const;
 
+    QWidget& FWindow;
     LiveView& FLive;
     ProgramSettings& FSettings;
     QAbstractButton* FCompres;
     bool FMeasuring = false;
+    int FFaultyShare = CompareSettings::DefaultFaultyShare;
+    QPointer<CylinderCompareView> FCompareView;
 };

@@ -307,3 +307,26 @@ bool LoadUpdateNotice(UpdateNotice& notice) {
     list.close();
     return true;
 }
+
+namespace {
+const QString CompareSection = QStringLiteral("compare");
+}
+
+void SaveCompareSettings(const CompareSettings& settings) {
+    SettingsList list;
+    list.open();
+    list.PutInteger(settings.FaultyShare);
+    list.WriteSection(SettingsFilePath(QString::fromLatin1(SettingsFiles::Application)), CompareSection);
+    list.close();
+}
+
+bool LoadCompareSettings(CompareSettings& settings) {
+    SettingsList list;
+    list.open();
+    if (!list.LoadSection(SettingsFilePath(QString::fromLatin1(SettingsFiles::Application)), CompareSection))
+        return false;
+    const qint64 share = list.NextInteger(CompareSettings::DefaultFaultyShare);
+    settings.FaultyShare = share >= 1 && share <= 100 ? int(share) : CompareSettings::DefaultFaultyShare;
+    list.close();
+    return true;
+}

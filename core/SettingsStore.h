@@ -24,7 +24,8 @@ public:
 namespace SettingsFiles {
 // Main window state and language.
 inline constexpr char Window[] = "{9EE68464-D6E7-45E0-B892-5AEB94204A85}";
-// Company, executor and folder settings of the settings dialog, sweep duration.
+// Company, executor and folder settings of the settings dialog, sweep duration; the cylinder
+// comparison's own section.
 inline constexpr char Application[] = "{628EFA15-3472-4070-8927-7EB4477F4212}";
 // One section per pressure sensor: the chart's vertical scale and the start level.
 inline constexpr char SensorView[] = "{192AD913-FE9D-4497-95C3-D03AB5981519}";
@@ -98,3 +99,16 @@ struct UpdateNotice {
 void SaveUpdateNotice(const UpdateNotice& notice);
 // Fills notice and returns true when the section exists; otherwise leaves it untouched.
 bool LoadUpdateNotice(UpdateNotice& notice);
+
+// The cylinder comparison, in the section "compare" of the application's settings file.
+struct CompareSettings {
+    static constexpr int DefaultFaultyShare = 80;
+    // A finished cylinder whose maximum is below this share of the best one's, in percent (1..100),
+    // is marked faulty.
+    int FaultyShare = DefaultFaultyShare;
+};
+
+void SaveCompareSettings(const CompareSettings& settings);
+// Fills settings and returns true when the section exists (a share outside 1..100 reads as the
+// default); otherwise leaves it untouched.
+bool LoadCompareSettings(CompareSettings& settings);

@@ -702,3 +702,140 @@ QImage ChartView::ChartBitmap(int width, int height) {
     CH->replot(QCustomPlot::rpQueuedRefresh);
     return image;
 }
+
+// --- the comparison chart ---------------------------------------------------------------------------
+
+namespace {
+const QColor HiddenEntry(0x9c, 0xa3, 0xaf);
+}
+
+ComparisonChart::ComparisonChart(QWidget* parent)
+    : QObject(parent), FPlot(new QCustomPlot(parent)), FOwnsPlot(parent == nullptr) {
+    FPlot->setObjectName(QStringLiteral("chCompare"));
+    // Only the legend answers the mouse.
+    FPlot->setInteractions(QCP::Interactions());
+    // The legend in a row of its own below the plot, one entry beside the other, so it never covers a
+    // curve.
+    FPlot->legend->setVisible(true);
+    FPlot->axisRect()->insetLayout()->take(FPlot->legend);
+    FPlot->plotLayout()->addElement(1, 0, FPlot->legend);
+    FPlot->plotLayout()->setRowStretchFactor(1, 0.001);
+    FPlot->legend->setFillOrder(QCPLegend::foColumnsFirst);
+    FPlot->legend->setBorderPen(Qt::NoPen);
+    FPlot->legend->setBrush(Qt::NoBrush);
+    FPlot->legend->setIconSize(24, 12);
+    FPlot->legend->setMargins(QMargins(4, 2, 4, 2));
+    FPlot->xAxis->setRange(0, 10);
+    FPlot->yAxis->setRange(0, 10);
+    connect(FPlot, &QCustomPlot::legendClick, this,
+            [this](QCPLegend*, QCPAbstractLegendItem* item, QMouseEvent* event) {
+                if (event->button() != Qt::LeftButton)
+                    return;
+                for (int i = 0; i < FPlot->graphCount(); ++i) {
+                    if (FPlot->legend->itemWithPlottable(FPlot->graph(i)) == item) {
+                        SetCurveVisible(i, !CurveVisible(i));
+                        Replot();
+                        emit CurveToggled(i, CurveVisible(i));
+                        return;
+                    }
+                }
+            });
+}
+
+ComparisonChart::~ComparisonChart() {
+    if (FOwnsPlot)
+        delete FPlot;
+}
+
+QWidget* ComparisonChart::Widget() const {
+    return FPlot;
+}
+
+void ComparisonChart::SetAxisTitles(const QString& time, const QString& value) {
+    FPlot->xAxis->setLabel(time);
+    FPlot->yAxis->setLabel(value);
+}
+
+void ComparisonChart::SetCurves(const QList<Curve>& curves) {
+    FPlot->clearGraphs();
+    double first = 0;
+    double last = 0;
+    double top = 0;
+    bool any = false;
+    for (const Curve& curve : curves) {
+        QCPGraph* graph = FPlot->addGraph();
+        graph->setName(curve.name);
+        // A smooth one-pixel pen: six curves of thousands of samples in a wider smooth pen take the
+        // painter tens of milliseconds (stroked as one polyline each, seconds), a hairline a few.
+        QPen pen(curve.colour, 1);
+        pen.setCosmetic(true);
+        graph->setPen(pen);
+        graph->setAntialiased(true);
+        graph->setAdaptiveSampling(true);
+        graph->setData(curve.keys, curve.values, true);
+        if (curve.keys.isEmpty())
+            continue;
+        const double from = std::max(curve.keys.constFirst(), -LeadIn);
+        first = any ? std::min(first, from) : from;
+        last = any ? std::max(last, curve.keys.constLast()) : curve.keys.constLast();
+        top = std::max(top, *std::max_element(curve.values.cbegin(), curve.values.cend()));
+        any = true;
+    }
+    if (!any || last <= first) {
+        first = any ? first : 0;
+        last = first + 10;
+    }
+    FPlot->xAxis->setRange(first, last);
+    FPlot->yAxis->setRange(0, top > 0 ? top * 1.1 : 10);
+}
+
+int ComparisonChart::CurveCount() const {
+    return FPlot->graphCount();
+}
+
+bool ComparisonChart::CurveVisible(int index) const {
+    const QCPGraph* graph = FPlot->graph(index);
+    return graph && graph->visible();
+}
+
+void ComparisonChart::SetCurveVisible(int index, bool visible) {
+    QCPGraph* graph = FPlot->graph(index);
+    if (!graph)
+        return;
+    graph->setVisible(visible);
+    if (QCPPlottableLegendItem* entry = FPlot->legend->itemWithPlottable(graph))
+        entry->setTextColor(visible ? FPlot->legend->textColor() : HiddenEntry);
+}
+
+QString ComparisonChart::CurveName(int index) const {
+    const QCPGraph* graph = FPlot->graph(index);
+    return graph ? graph->name() : QString();
+}
+
+int ComparisonChart::PointCount(int index) const {
+    const QCPGraph* graph = FPlot->graph(index);
+    return graph ? graph->dataCount() : 0;
+}
+
+QRect ComparisonChart::LegendEntryRect(int index) const {
+    QCPGraph* graph = FPlot->graph(index);
+    QCPPlottableLegendItem* entry = graph ? FPlot->legend->itemWithPlottable(graph) : nullptr;
+    return entry ? entry->outerRect() : QRect();
+}
+
+void ComparisonChart::Replot() {
+    FPlot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void ComparisonChart::Draw() {
+    FPlot->replot(QCustomPlot::rpImmediateRefresh);
+}
+
+QImage ComparisonChart::Picture(int width, int height, double scale) {
+    scale = scale > 0 ? scale : 1.0;
+    const QImage image =
+        FPlot->toPixmap(int(std::lround(width / scale)), int(std::lround(height / scale)), scale).toImage();
+    // Lay it out for the screen again, as after the main chart's pictures.
+    FPlot->replot(QCustomPlot::rpQueuedRefresh);
+    return image;
+}

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QColor>
 #include <QImage>
+#include <QList>
 #include <QObject>
+#include <QRect>
 #include <QPointer>
 #include <QString>
 #include <QVector>
@@ -18,6 +21,7 @@ class QMouseEvent;
 class QPainter;
 class QSpinBox;
 class QToolButton;
+class QWidget;
 class ZoomScrollBar;
 
 // The main window's pressure chart, and the one place that drives the chart library: six series
@@ -165,4 +169,53 @@ private:
     int FCursorDrag = -1;
     QToolButton* FCursorButton = nullptr;
     QPointer<CursorLayer> FCursorLayer;
+};
+
+// The chart of the cylinder comparison, beside the main one and driven here as well: any number of
+// curves, each in its own colour and named in a legend below the plot; clicking an entry of the legend
+// hides its curve or shows it again. It makes its own plot widget.
+class ComparisonChart : public QObject {
+    Q_OBJECT
+public:
+    struct Curve {
+        QString name;
+        QColor colour;
+        QVector<double> keys; // seconds, ascending
+        QVector<double> values;
+    };
+    // How far before t = 0 the time axis starts at most, seconds.
+    static constexpr double LeadIn = 0.5;
+
+    // The plot is a child of parent (none: a plot of its own, never shown, for pictures).
+    explicit ComparisonChart(QWidget* parent = nullptr);
+    ~ComparisonChart() override;
+
+    QWidget* Widget() const;
+    void SetAxisTitles(const QString& time, const QString& value);
+    // Replaces the curves, all shown. The time axis runs from the earliest sample (at most LeadIn
+    // before 0) to the latest, the pressure axis from 0 to the highest value with a tenth above it.
+    void SetCurves(const QList<Curve>& curves);
+    int CurveCount() const;
+    bool CurveVisible(int index) const;
+    // A hidden curve's legend entry is greyed.
+    void SetCurveVisible(int index, bool visible);
+    QString CurveName(int index) const;
+    int PointCount(int index) const;
+    // Where the legend entry of the curve lies in the plot widget, as last drawn.
+    QRect LegendEntryRect(int index) const;
+
+    // Repaints at the next frame.
+    void Replot();
+    // Draws now and shows the picture (a shown plot is repainted before this returns).
+    void Draw();
+    // The chart rendered at width x height device pixels, laid out as at width / scale x height / scale.
+    QImage Picture(int width, int height, double scale = 1.0);
+
+signals:
+    // The user clicked a legend entry.
+    void CurveToggled(int index, bool visible);
+
+private:
+    QCustomPlot* FPlot;
+    bool FOwnsPlot;
 };

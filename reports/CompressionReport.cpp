@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/CompressionReport.h"
 
+#include <QPainter>
 #include <QPrinter>
+
+#include <algorithm>
 
 namespace {
 
 const QString Data = QStringLiteral("frxUserDataSet1");
 const QString Captions = QStringLiteral("frxDsCaptions");
+const QString Compare = QStringLiteral("frxCompare");
+const QColor TrackColour(0xee, 0xf2, 0xf7);
+const QColor TrackBorder(0xcb, 0xd5, 0xe1);
+const QColor ThresholdMark(0x33, 0x41, 0x55);
 
 QString Field(const QString& set, const QString& name) {
     return QLatin1Char('[') + set + QLatin1Char('.') + name + QLatin1Char(']');
@@ -108,14 +115,90 @@ ReportBand FooterBand() {
 
 } // namespace
 
+ReportBand CompressionReport::MakeComparisonBand() const {
+    ReportBand band;
+    band.kind = ReportBand::Master;
+    band.startsPage = true;
+    band.rows = 0; // set at each preparation
+    band.height = 222;
+    ReportFont title;
+    title.points = 15;
+    title.weight = QFont::Bold;
+    ReportFont small;
+    small.points = 9;
+    const ReportFont plain;
+    ReportElement alignment =
+        ReportElement::TextBox({0, 118, 190, 9}, Field(Compare, QStringLiteral("Alignment")), small);
+    alignment.wordWrap = true;
+    band.elements = {
+        ReportElement::TextBox({0, 0, 190, 9}, Field(Compare, QStringLiteral("Title")), title,
+                               Qt::AlignCenter),
+        ReportElement::TextBox({0, 9, 190, 5},
+                               Field(Captions, QStringLiteral("Automobile")) + QStringLiteral(": ") +
+                                   Field(Data, QStringLiteral("Auto_Name")),
+                               plain, Qt::AlignHCenter | Qt::AlignTop),
+        ReportElement::HorizontalRule(0, 15, 190),
+        ReportElement::PictureBox({0, 17, 190, 100}, Field(Compare, QStringLiteral("Curves")),
+                                  ReportElement::Fit),
+        alignment,
+        ReportElement::HorizontalRule(0, 128, 190),
+        ReportElement::TextBox({0, 130, 190, 6}, Field(Compare, QStringLiteral("Threshold")), plain.Bold()),
+    };
+    for (int k = 0; k < 6; ++k) {
+        const double y = 138 + k * 14;
+        band.elements << ReportElement::DrawingBox(
+            {0, y + 0.8, 3.5, 3.5}, [this, k](QPainter& painter, const QRectF& box, double) {
+                if (!FInput.comparison || !FInput.comparison->cylinders[std::size_t(k)].finished)
+                    return;
+                painter.fillRect(box, FInput.comparison->cylinders[std::size_t(k)].colour);
+            });
+        band.elements << ReportElement::TextBox(
+            {5, y, 60, 5}, Field(Compare, QStringLiteral("Cil%1_Name").arg(k + 1)), plain.Bold());
+        band.elements << ReportElement::TextBox({65, y, 125, 5},
+                                                Field(Compare, QStringLiteral("Cil%1_Value").arg(k + 1)),
+                                                plain, Qt::AlignRight | Qt::AlignTop);
+        band.elements << ReportElement::DrawingBox(
+            {0, y + 6, 190, 5}, [this, k](QPainter& painter, const QRectF& box, double pxPerMm) {
+                if (!FInput.comparison)
+                    return;
+                const CompressionComparison& comparison = *FInput.comparison;
+                const ComparisonSlot& slot = comparison.cylinders[std::size_t(k)];
+                const double line = 0.25 * pxPerMm;
+                if (!slot.finished) {
+                    // An empty slot: its outline only, no bar of zero.
+                    painter.setPen(QPen(TrackBorder, line, Qt::DashLine));
+                    painter.setBrush(Qt::NoBrush);
+                    painter.drawRect(box);
+                    return;
+                }
+                painter.fillRect(box, TrackColour);
+                if (slot.share && *slot.share > 0) {
+                    QRectF bar = box;
+                    bar.setWidth(box.width() * std::min(*slot.share, 100) / 100.0);
+                    painter.fillRect(bar, slot.faulty ? comparison.faulty : comparison.sound);
+                }
+                painter.setPen(QPen(TrackBorder, line));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(box);
+                const double mark =
+                    box.left() + box.width() * std::clamp(comparison.threshold, 0, 100) / 100.0;
+                painter.setPen(QPen(ThresholdMark, 2 * line));
+                painter.drawLine(QPointF(mark, box.top() - pxPerMm), QPointF(mark, box.bottom() + pxPerMm));
+            });
+    }
+    return band;
+}
+
 CompressionReport::CompressionReport() {
     FPage.margins = QMarginsF(10, 10, 10, 6);
     FPage.author = QStringLiteral("Вардо VX1");
-    FPage.bands = {TitleBand(), MasterBand(), FooterBand()};
+    FPage.bands = {TitleBand(), MasterBand(), MakeComparisonBand(), FooterBand()};
     FPage.AddProvider(Data,
                       [this](const QString& name, QVariant& value) { frxCompressiaGetValue(name, value); });
     FPage.AddProvider(Captions,
                       [this](const QString& name, QVariant& value) { frxDsCaptionsGetValue(name, value); });
+    FPage.AddProvider(Compare,
+                      [this](const QString& name, QVariant& value) { frxCompareGetValue(name, value); });
 }
 
 void CompressionReport::frxCompressiaGetValue(const QString& VarName, QVariant& Value) const {
@@ -157,12 +240,49 @@ void CompressionReport::frxDsCaptionsGetValue(const QString& VarName, QVariant& 
         Value = tr("Автомобиль");
 }
 
+void CompressionReport::frxCompareGetValue(const QString& VarName, QVariant& Value) const {
+    if (!FInput.comparison)
+        return;
+    const CompressionComparison& comparison = *FInput.comparison;
+    if (VarName == QLatin1String("Title")) {
+        Value = tr("Сравнение цилиндров");
+    } else if (VarName == QLatin1String("Curves")) {
+        Value = comparison.curves;
+    } else if (VarName == QLatin1String("Alignment")) {
+        Value = tr("Кривые совмещены по первому такту сжатия: t = 0 — первый подъём выше уровня старта %1.")
+                    .arg(comparison.startLevel);
+    } else if (VarName == QLatin1String("Threshold")) {
+        Value = tr("Доля от лучшего цилиндра; порог исправности %1 %").arg(comparison.threshold);
+    } else if (VarName.size() >= 9 && VarName.startsWith(QLatin1String("Cil")) &&
+               VarName.at(4) == QLatin1Char('_')) {
+        const int k = VarName.at(3).unicode() - '1';
+        if (k < 0 || k >= 6)
+            return;
+        const ComparisonSlot& slot = comparison.cylinders[std::size_t(k)];
+        const QStringView field = QStringView(VarName).mid(5);
+        if (field == QLatin1String("Name"))
+            Value = tr("Цилиндр %1").arg(k + 1);
+        else if (field != QLatin1String("Value"))
+            return;
+        else if (!slot.finished)
+            Value = tr("нет измерения");
+        else if (!slot.share)
+            Value = tr("%1 бар").arg(slot.maximum);
+        else if (slot.faulty)
+            Value = tr("%1 бар · %2 % — ниже порога").arg(slot.maximum).arg(*slot.share);
+        else
+            Value = tr("%1 бар · %2 %").arg(slot.maximum).arg(*slot.share);
+    }
+}
+
 bool CompressionReport::Prepare() {
     FPrepared = false;
     FInput = {};
+    FPage.bands[ComparisonBand].rows = 0;
     if (!Source)
         return false;
     FInput = Source();
+    FPage.bands[ComparisonBand].rows = FInput.comparison ? 1 : 0;
     FPrepared = true;
     return true;
 }

@@ -4,13 +4,36 @@
 #include "core/ProgramSettings.h"
 #include "reports/ReportLayer.h"
 
+#include <QColor>
 #include <QCoreApplication>
+#include <QImage>
 #include <QString>
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QPrinter;
+
+// One cylinder slot of the comparison page.
+struct ComparisonSlot {
+    bool finished = false; // otherwise the slot stays empty
+    int maximum = 0;
+    std::optional<int> share; // percent of the best cylinder's maximum
+    bool faulty = false;      // below the threshold share
+    QColor colour;            // the cylinder's curve colour
+};
+
+// The comparison of the cylinders, the report's optional second page: the curves aligned to their first
+// compression stroke as a picture, and a bar per cylinder of its share of the best one.
+struct CompressionComparison {
+    QImage curves;
+    std::array<ComparisonSlot, 6> cylinders{};
+    int threshold = 80; // the share below which a cylinder counts as faulty, percent
+    int startLevel = 0; // the level the curves are aligned at
+    QColor sound;       // the bars' colours
+    QColor faulty;
+};
 
 // What the compression report shows: taken from the frame at every preparation.
 struct CompressionReportInput {
@@ -23,11 +46,13 @@ struct CompressionReportInput {
     std::array<bool, 6> finished{};  // each tile's Finish
     std::array<QString, 6> pictures; // each cylinder's report picture
     QString placeholderPath;         // shown for a cylinder not measured
+    std::optional<CompressionComparison> comparison; // the second page, when attached
 };
 
-// The one-page compression report: the workshop and its logo, the executor, the car, each cylinder's
-// maximum and chart picture, and the conclusion. Its values are pulled by name while the page is drawn,
-// captions in the language in use at that moment.
+// The compression report: the workshop and its logo, the executor, the car, each cylinder's maximum and
+// chart picture, and the conclusion on one page; the comparison of the cylinders on a second page when it
+// is attached. Its values are pulled by name while the page is drawn, captions in the language in use
+// at that moment.
 class CompressionReport {
     Q_DECLARE_TR_FUNCTIONS(CompressionReport)
 public:
@@ -44,6 +69,9 @@ public:
     void frxCompressiaGetValue(const QString& VarName, QVariant& Value) const;
     // The captions "frxDsCaptions": Cilinder, Executor, Report, Automobile.
     void frxDsCaptionsGetValue(const QString& VarName, QVariant& Value) const;
+    // The comparison page "frxCompare": Title, Curves (the picture), Alignment, Threshold, and for k = 1..6
+    // Cil<k>_Name and Cil<k>_Value. Nothing without a comparison.
+    void frxCompareGetValue(const QString& VarName, QVariant& Value) const;
 
     // Reads Source afresh; false when there is nothing to read.
     bool Prepare();
@@ -53,6 +81,9 @@ public:
     bool ExportPdf(const QString& path, QString* error = nullptr) const;
 
 private:
+    static constexpr int ComparisonBand = 2; // the index of the comparison page's band
+    ReportBand MakeComparisonBand() const;
+
     ReportPage FPage;
     CompressionReportInput FInput;
     bool FPrepared = false;

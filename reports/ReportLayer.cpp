@@ -413,7 +413,8 @@ bool ReportPage::Render(QPagedPaintDevice& device) const {
             const Growth growth = Grow(painter, band, context);
             const double height = band.height + growth.band;
             // A band taller than a whole page is drawn anyway rather than starting pages forever.
-            if (y + height > footerTop + Tolerance && y > margins.top() + Tolerance) {
+            const bool overflows = y + height > footerTop + Tolerance;
+            if ((overflows || (band.startsPage && row == 0)) && y > margins.top() + Tolerance) {
                 finishPage();
                 if (!device.newPage()) {
                     painter.end();

@@ -97,7 +97,9 @@ struct ReportBand {
     };
     Kind kind = Master;
     double height = 0; // millimetres
-    int rows = 1;
+    int rows = 1;      // a master band of no rows draws nothing, and starts no page
+    // A master band whose first row begins a new page, whatever room the page before has left.
+    bool startsPage = false;
     QList<ReportElement> elements;
     // Told the row about to be drawn (from 0), before its values are asked for: a band repeated once per
     // data row serves each row's values from it.

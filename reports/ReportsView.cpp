@@ -46,6 +46,7 @@ ReportsView::ReportsView(QWidget& window, ProgramSettings& settings, QObject* pa
         const QByteArray name = "cbCil" + QByteArray::number(i + 1);
         FCil[std::size_t(i)] = FindControl<QCheckBox>(*page, name.constData(), who);
     }
+    FAttachCompare = FindControl<QCheckBox>(*page, "cbAttachCompare", who);
     FList = FindControl<QTreeWidget>(*page, "ReportList", who);
     auto* preview = FindControl<QAbstractButton>(*page, "sSpeedButton2", who);
     auto* print = FindControl<QAbstractButton>(*page, "sSpeedButton1", who);
@@ -148,6 +149,8 @@ CompressionReportInput ReportsView::Input() const {
             input.pictures[k] = ReportPicturePath(QStringLiteral("pressure_%1").arg(k + 1));
     }
     input.placeholderPath = JoinPath(ProgramFolder(), QStringLiteral("demimg.jpg"));
+    if (FAttachCompare->isChecked() && Comparison)
+        input.comparison = Comparison();
     return input;
 }
 

@@ -46,6 +46,9 @@ public:
     std::function<QString(const QString& name)> ReportPicturePath;
     // The chart drawn at the given size, for the screenshot.
     std::function<QImage(int width, int height)> ChartPicture;
+    // The comparison of the test's cylinders, for the report's second page when "Приложить сравнение"
+    // is ticked; empty when there is none to give.
+    std::function<std::optional<CompressionComparison>()> Comparison;
     // The test shown was opened from the log history: an export archives nothing.
     std::function<bool()> FromHistory;
     // Copies the finished cylinders' files into a new folder below files/logs/compres/ and lists it in
@@ -103,6 +106,7 @@ private:
     QAbstractButton* FResultNormal;
     QAbstractButton* FResultError;
     std::array<QCheckBox*, 6> FCil{};
+    QCheckBox* FAttachCompare;
     QTreeWidget* FList;
     QAction* FPdfAction;
     QAction* FScreenshot;

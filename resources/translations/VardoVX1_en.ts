@@ -59,6 +59,25 @@
     </message>
 </context>
 <context>
+    <name>CompareBars</name>
+    <message>
+        <source>нет измерения</source>
+        <translation>not measured</translation>
+    </message>
+    <message>
+        <source>%1 бар</source>
+        <translation>%1 bar</translation>
+    </message>
+    <message>
+        <source>%1 бар · %2 % — ниже порога</source>
+        <translation>%1 bar · %2 % — below the threshold</translation>
+    </message>
+    <message>
+        <source>%1 бар · %2 %</source>
+        <translation>%1 bar · %2 %</translation>
+    </message>
+</context>
+<context>
     <name>CompressionReport</name>
     <message>
         <source>Компрессия = </source>
@@ -88,6 +107,38 @@
         <source>Отчет не подготовлен</source>
         <translation>The report is not prepared</translation>
     </message>
+    <message>
+        <source>Сравнение цилиндров</source>
+        <translation>Cylinder comparison</translation>
+    </message>
+    <message>
+        <source>Кривые совмещены по первому такту сжатия: t&#xa0;=&#xa0;0 — первый подъём выше уровня старта %1.</source>
+        <translation>Curves aligned at their first compression stroke: t&#xa0;=&#xa0;0 is the first rise above the start level %1.</translation>
+    </message>
+    <message>
+        <source>Доля от лучшего цилиндра; порог исправности %1 %</source>
+        <translation>Share of the best cylinder; sound from %1 %</translation>
+    </message>
+    <message>
+        <source>Цилиндр %1</source>
+        <translation>Cylinder %1</translation>
+    </message>
+    <message>
+        <source>нет измерения</source>
+        <translation>not measured</translation>
+    </message>
+    <message>
+        <source>%1 бар</source>
+        <translation>%1 bar</translation>
+    </message>
+    <message>
+        <source>%1 бар · %2 % — ниже порога</source>
+        <translation>%1 bar · %2 % — below the threshold</translation>
+    </message>
+    <message>
+        <source>%1 бар · %2 %</source>
+        <translation>%1 bar · %2 %</translation>
+    </message>
 </context>
 <context>
     <name>CompressionTest</name>
@@ -106,6 +157,68 @@
     <message>
         <source>Не удалось создать папку для журнала компрессии</source>
         <translation>Cannot create the folder for the compression log</translation>
+    </message>
+</context>
+<context>
+    <name>CylinderCompareView</name>
+    <message>
+        <source>Цилиндр %1</source>
+        <translation>Cylinder %1</translation>
+    </message>
+    <message>
+        <source>Время от первого такта сжатия, с</source>
+        <translation>Time from the first compression stroke, s</translation>
+    </message>
+    <message>
+        <source>Давление, бар</source>
+        <translation>Pressure, bar</translation>
+    </message>
+    <message>
+        <source>Нет законченных цилиндров: измерьте цилиндры или откройте измерение из истории.</source>
+        <translation>No finished cylinders: measure the cylinders or open a test from the history.</translation>
+    </message>
+    <message>
+        <source>Кривые совмещены по первому такту сжатия: t&#xa0;=&#xa0;0 — первый подъём выше уровня старта %1.</source>
+        <translation>Curves aligned at their first compression stroke: t&#xa0;=&#xa0;0 is the first rise above the start level %1.</translation>
+    </message>
+    <message>
+        <source>%1: кривая не поднималась выше уровня старта, показана от начала.</source>
+        <translation>%1: the curve never rose above the start level; shown from its beginning.</translation>
+    </message>
+    <message>
+        <source>Сравнение цилиндров</source>
+        <translation>Cylinder comparison</translation>
+    </message>
+    <message>
+        <source>Порог исправности, % от лучшего</source>
+        <translation>Sound from, % of the best</translation>
+    </message>
+    <message>
+        <source>Цилиндр, давление которого ниже этой доли от лучшего цилиндра, отмечается как неисправный</source>
+        <translation>A cylinder whose pressure is below this share of the best cylinder is marked faulty</translation>
+    </message>
+    <message>
+        <source>исправен</source>
+        <translation>sound</translation>
+    </message>
+    <message>
+        <source>ниже порога</source>
+        <translation>below the threshold</translation>
+    </message>
+    <message>
+        <source>порог</source>
+        <translation>threshold</translation>
+    </message>
+</context>
+<context>
+    <name>CylinderComparison</name>
+    <message>
+        <source>нет файла кривой</source>
+        <translation>no curve file</translation>
+    </message>
+    <message>
+        <source>файл кривой не дописан: %1</source>
+        <translation>the curve file was never finished: %1</translation>
     </message>
 </context>
 <context>
@@ -444,6 +557,14 @@
     <message>
         <source>Выбор цилиндров</source>
         <translation>Cylinder selection</translation>
+    </message>
+    <message>
+        <source>Сравнить цилиндры</source>
+        <translation>Compare cylinders</translation>
+    </message>
+    <message>
+        <source>Кривые и максимумы всех измеренных цилиндров рядом</source>
+        <translation>The curves and maxima of all measured cylinders side by side</translation>
     </message>
 </context>
 <context>
@@ -1199,6 +1320,14 @@
     <message>
         <source>&amp;Меню</source>
         <translation>&amp;Menu</translation>
+    </message>
+    <message>
+        <source>Приложить сравнение</source>
+        <translation>Attach comparison</translation>
+    </message>
+    <message>
+        <source>Второй страницей отчёта — сравнение цилиндров: совмещённые кривые и доли от лучшего цилиндра</source>
+        <translation>The cylinder comparison as the report&apos;s second page: the aligned curves and each cylinder&apos;s share of the best</translation>
     </message>
     <message>
         <source>Не удалось открыть справку: в системе нет программы для просмотра HTML-страниц. Откройте файл справки в браузере:</source>

@@ -185,6 +185,35 @@ private slots:
         QCOMPARE(opened, QList<QUrl>({QUrl::fromLocalFile(pdf)}));
     }
 
+    // "Приложить сравнение" beside the car name: ticked, the exported report has the comparison of the
+    // test's cylinders as its second page; unticked, one page.
+    void comparisonAttached() {
+        TForm3& form = Start();
+        FinishCylinder(form, 0, 12);
+        FinishCylinder(form, 2, 9);
+        form.findChild<QAction*>("bt_report")->trigger();
+        auto* attach = form.findChild<QCheckBox*>("cbAttachCompare");
+        QVERIFY(attach && !attach->isChecked());
+        QCOMPARE(attach->parentWidget(), form.findChild<QComboBox*>("edAutoName")->parentWidget());
+        attach->click();
+        form.findChild<QAction*>("acPdfExport")->trigger();
+        const QStringList pages =
+            PdfText(form.Reports().LastPdf()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), 2);
+        QVERIFY(!pages[0].contains(QStringLiteral("Сравнение цилиндров")));
+        const QString second = pages[1].simplified();
+        for (const QString& piece :
+             {QStringLiteral("Сравнение цилиндров"), QStringLiteral("Цилиндр 1 12 бар · 100 %"),
+              QStringLiteral("Цилиндр 2 нет измерения"),
+              QStringLiteral("Цилиндр 3 9 бар · 75 % — ниже порога"),
+              QStringLiteral("порог исправности 80 %")})
+            QVERIFY2(second.contains(piece), qPrintable(piece + QStringLiteral(" missing from: ") + second));
+
+        attach->click();
+        form.findChild<QAction*>("acPdfExport")->trigger();
+        QCOMPARE(PdfText(form.Reports().LastPdf()).split(QLatin1Char('\f'), Qt::SkipEmptyParts).size(), 1);
+    }
+
     // The screenshot: a 1280 x 720 bitmap in the screenshot folder.
     void screenshot() {
         TForm3& form = Start();

@@ -2,6 +2,7 @@
 // The compression test on the live view with the simulated instrument: a cylinder measured from the
 // start level to the end of the window, stopped by hand, the tiles selected, a kept test loaded, a new
 // test, the marks. Batches are handed to the poll by hand, so their times are the test's own.
+#include "compression/CompareView.h"
 #include "compression/CompressionTest.h"
 #include "compression/FrameStatus.h"
 #include "core/LanguageDispatcher.h"
@@ -10,12 +11,14 @@
 #include "live/LiveView.h"
 #include "logs/BinLog.h"
 #include "logs/WriteBinLog.h"
+#include "core/SettingsStore.h"
 #include "simulator/SimulatedBus.h"
 #include "tests/common/ChartBatch.h"
 #include "tests/common/TestFolder.h"
 #include "tests/live/LiveWindow.h"
 
 #include <QLabel>
+#include <QSpinBox>
 #include <QtTest>
 #include <qcustomplot.h>
 
@@ -197,6 +200,43 @@ private slots:
         QVERIFY(!FTest->Faulty[0]);
         QCOMPARE(FTest->CurrentCil, 1);
         QCOMPARE(live.State.MeasuredMax, 0);
+    }
+
+    // "Сравнить цилиндры" opens the comparison of the finished cylinders; while it is open it follows
+    // the test (a cylinder finished, the test cleared); its threshold is kept with the settings.
+    void comparisonFollowsTheTest() {
+        LiveView& live = *FWindow->live;
+        Start(live);
+        Feed(live, {{10, 0}, {20, 5}, {40, 10}, {30, 15}});
+        Feed(live, {{1, 10005}});
+        FWindow->Find<QToolButton>("sbCompareCil")->click();
+        CylinderCompareView* view = FTest->CompareView();
+        QVERIFY(view && view->isVisible());
+        QCOMPARE(view->Chart().CurveCount(), 1);
+        QCOMPARE(view->Chart().PointCount(0), 4);
+        QCOMPARE(view->Bars().SlotText(1), QStringLiteral("40 бар · 100 %"));
+        QCOMPARE(view->Bars().SlotText(2), QStringLiteral("нет измерения"));
+
+        FTest->frameOnClick(FTest->CilFrames[1]);
+        Start(live);
+        QCOMPARE(view->Chart().CurveCount(), 1);
+        Feed(live, {{10, 0}, {30, 5}, {20, 10}});
+        Feed(live, {{1, 10005}});
+        QCOMPARE(view->Chart().CurveCount(), 2);
+        QCOMPARE(view->Chart().CurveName(1), QStringLiteral("Цилиндр 2"));
+        QCOMPARE(view->Bars().SlotText(2), QStringLiteral("30 бар · 75 % — ниже порога"));
+
+        view->Threshold().setValue(70);
+        QCOMPARE(FTest->FaultyShare(), 70);
+        QCOMPARE(view->Bars().SlotText(2), QStringLiteral("30 бар · 75 %"));
+        CompareSettings stored;
+        QVERIFY(LoadCompareSettings(stored));
+        QCOMPARE(stored.FaultyShare, 70);
+        QCOMPARE(FTest->Comparison().Threshold(), 70);
+
+        FTest->ClearCompressMeasure();
+        QCOMPARE(view->Chart().CurveCount(), 0);
+        QCOMPARE(view->Bars().SlotText(1), QStringLiteral("нет измерения"));
     }
 
     // A working folder that cannot be made ends the start with a message naming it.

@@ -68,6 +68,8 @@ private slots:
     void writtenFileReadsBack();
     void sensorViewSections();
     void updateNotice();
+    void compareSettings_data();
+    void compareSettings();
 };
 
 void TestSettingsStore::newFileRoundTrip() {
@@ -365,6 +367,42 @@ void TestSettingsStore::updateNotice() {
     writeFile(file, "<head><setting><item>4294967296</item><item>1</item></setting></head>");
     QVERIFY(LoadUpdateNotice(versionOnly));
     QCOMPARE(versionOnly.Version, 0u);
+}
+
+// The comparison's threshold shares the application's file with the settings dialog's section, and
+// neither save disturbs the other; what is stored outside 1..100 is not a share.
+void TestSettingsStore::compareSettings_data() {
+    QTest::addColumn<QByteArray>("stored"); // the section's first item; empty for no section
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<int>("share");
+    QTest::newRow("no section") << QByteArray() << false << 55; // untouched
+    QTest::newRow("stored") << QByteArray("65") << true << 65;
+    QTest::newRow("the whole best") << QByteArray("100") << true << 100;
+    QTest::newRow("zero") << QByteArray("0") << true << 80;
+    QTest::newRow("above 100") << QByteArray("120") << true << 80;
+    QTest::newRow("not a number") << QByteArray("many") << true << 80;
+}
+
+void TestSettingsStore::compareSettings() {
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, found);
+    QFETCH(int, share);
+    TestProgramFolder folder;
+    const QString file = SettingsFilePath(QString::fromLatin1(SettingsFiles::Application));
+    WriteItemsSection(file, QStringLiteral("settings"),
+                      {QStringLiteral("Мастерская"), QStringLiteral("адрес")});
+    if (!stored.isEmpty())
+        WriteItemsSection(file, QStringLiteral("compare"), {QString::fromLatin1(stored)});
+    CompareSettings loaded{55};
+    QCOMPARE(LoadCompareSettings(loaded), found);
+    QCOMPARE(loaded.FaultyShare, share);
+
+    SaveCompareSettings(CompareSettings{70});
+    CompareSettings again;
+    QVERIFY(LoadCompareSettings(again));
+    QCOMPARE(again.FaultyShare, 70);
+    QCOMPARE(readSection(file, QStringLiteral("settings")),
+             (QStringList{QStringLiteral("Мастерская"), QStringLiteral("адрес")}));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

@@ -63,6 +63,7 @@ public:
         new QVBoxLayout(contents);
         tiles->setWidget(contents);
         tiles->setMinimumHeight(6 * 54);
+        Add<QToolButton>(side, "sbCompareCil");
         Add<QLabel>(side, "Batture");
         Add<QToolButton>(side, "SpeedButton6");
         Add<SegmentDisplay>(chartSide, "CurentPres");

@@ -61,12 +61,13 @@ inline QStringList Pages(const QString& path, QString* failure) {
     return pages;
 }
 
-// The first page rendered by pdftoppm at dpi.
-inline QImage Raster(const QString& path, int dpi, QString* failure) {
+// A page (the first unless told) rendered by pdftoppm at dpi.
+inline QImage Raster(const QString& path, int dpi, QString* failure, int page = 1) {
     const QString prefix = path + QStringLiteral(".raster");
     Run(QStringLiteral("pdftoppm"),
         {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), path, prefix},
+         QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), path,
+         prefix},
         failure);
     QImage image(prefix + QStringLiteral(".png"));
     QFile::remove(prefix + QStringLiteral(".png"));

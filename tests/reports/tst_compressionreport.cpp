@@ -63,6 +63,25 @@ bool WritePictures(const CompressionReportInput& in) {
     return ok;
 }
 
+const QColor CurvesColour(90, 140, 200);
+const QColor Sound(0x16, 0xa3, 0x4a);
+const QColor Faulty(0xdc, 0x26, 0x26);
+
+// Cylinders 1, 3 and 6 measured, as the frame hands them in: 3 below the threshold.
+CompressionComparison Comparison() {
+    CompressionComparison comparison;
+    comparison.curves = QImage(1800, 900, QImage::Format_RGB32);
+    comparison.curves.fill(CurvesColour);
+    comparison.threshold = 80;
+    comparison.startLevel = 5;
+    comparison.sound = Sound;
+    comparison.faulty = Faulty;
+    comparison.cylinders[0] = {true, 12, 100, false, QColor(0, 0x72, 0xb2)};
+    comparison.cylinders[2] = {true, 9, 75, true, QColor(0, 0x9e, 0x73)};
+    comparison.cylinders[5] = {true, 11, 91, false, QColor(0xd5, 0x5e, 0)};
+    return comparison;
+}
+
 // English for the report's texts, as the translation file carries them.
 class English : public QTranslator {
 public:
@@ -257,6 +276,64 @@ private slots:
                      qPrintable(piece + QStringLiteral(" missing from: ") + translated));
         QVERIFY(!translated.contains(QStringLiteral("Цилиндр")) &&
                 !translated.contains(QStringLiteral("Компрессия")));
+    }
+
+    // The comparison goes onto a second page when attached: its title, the car, the alignment, the
+    // threshold, a row per cylinder (an empty one for a cylinder not measured) with its bar in the sound or
+    // the faulty colour; without it the report keeps its one page.
+    void comparisonPage_data() {
+        QTest::addColumn<bool>("attached");
+        QTest::newRow("attached") << true;
+        QTest::newRow("not attached") << false;
+    }
+    void comparisonPage() {
+        QFETCH(bool, attached);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        CompressionReportInput in = Input(dir.path());
+        QVERIFY(WritePictures(in));
+        if (attached)
+            in.comparison = Comparison();
+        CompressionReport report;
+        report.Source = [&] { return in; };
+        QVERIFY(report.Prepare());
+        const QString out = dir.filePath(QStringLiteral("report.pdf"));
+        QString error;
+        QVERIFY2(report.ExportPdf(out, &error), qPrintable(error));
+
+        QString failure;
+        QCOMPARE(pdf::InfoField(pdf::Info(out, &failure), QStringLiteral("Pages")),
+                 attached ? QStringLiteral("2") : QStringLiteral("1"));
+        const QStringList pages = pdf::Pages(out, &failure);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(pages.size(), attached ? 2 : 1);
+        QVERIFY(!pages[0].contains(QStringLiteral("Сравнение цилиндров")));
+        QVERIFY(pages[0].contains(QStringLiteral("Компрессия = 12 бар")));
+        if (!attached)
+            return;
+        const QString text = pages[1];
+        for (const QString& piece :
+             {QStringLiteral("Сравнение цилиндров"), QStringLiteral("Автомобиль: Lada Vesta"),
+              QStringLiteral("выше уровня старта 5."), QStringLiteral("порог исправности 80 %"),
+              QStringLiteral("Цилиндр 1 12 бар · 100 %"), QStringLiteral("Цилиндр 2 нет измерения"),
+              QStringLiteral("Цилиндр 3 9 бар · 75 % — ниже порога"),
+              QStringLiteral("Цилиндр 6 11 бар · 91 %")})
+            QVERIFY2(text.contains(piece), qPrintable(piece + QStringLiteral(" missing from: ") + text));
+
+        // The page drawn: the curves' picture in its box, each bar in its colour along its share of the
+        // track, the empty slot unfilled.
+        const QImage page = pdf::Raster(out, Dpi, &failure, 2);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(pdf::Share(page, QRectF(10 + 60, 10 + 17 + 20, 60, 50), Dpi, CurvesColour) > 0.95);
+        const auto bar = [](int k, double from, double to) {
+            return QRectF(10 + 190 * from, 10 + 138 + k * 14 + 6 + 1.5, 190 * (to - from), 2);
+        };
+        QVERIFY(pdf::Share(page, bar(0, 0.05, 0.95), Dpi, Sound) > 0.9);
+        QVERIFY(pdf::Share(page, bar(2, 0.05, 0.7), Dpi, Faulty) > 0.9);
+        QCOMPARE(pdf::Share(page, bar(2, 0.8, 0.95), Dpi, Faulty), 0.0);
+        QCOMPARE(pdf::Share(page, bar(1, 0.05, 0.95), Dpi, Sound) +
+                     pdf::Share(page, bar(1, 0.05, 0.95), Dpi, Faulty),
+                 0.0);
     }
 
     // An existing PDF is replaced by a whole new one.

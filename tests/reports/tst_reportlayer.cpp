@@ -84,6 +84,45 @@ private slots:
         QVERIFY(pdf::Pages(second, &failure).value(0).contains(QStringLiteral("|||second>")));
     }
 
+    // A band that starts a page goes onto a new one, with its footer, though the first has room; with
+    // no rows it makes no page at all.
+    void bandStartingAPage_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("one row") << 1 << 2;
+        QTest::newRow("no rows") << 0 << 1;
+    }
+    void bandStartingAPage() {
+        QFETCH(int, rows);
+        QFETCH(int, pages);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        ReportPage page;
+        ReportBand own = Band(ReportBand::Master, 30,
+                              {ReportElement::TextBox({0, 2, 60, 6}, QStringLiteral("own page"))}, rows);
+        own.startsPage = true;
+        page.bands = {
+            Band(ReportBand::Title, 20, {ReportElement::TextBox({0, 0, 60, 6}, QStringLiteral("title"))}),
+            Band(ReportBand::Master, 10,
+                 {ReportElement::TextBox({0, 2, 60, 6}, QStringLiteral("first row"))}),
+            own,
+            Band(ReportBand::PageFooter, 7,
+                 {ReportElement::TextBox({0, 1, 60, 5}, QStringLiteral("Page [Page]"))}),
+        };
+        const QString out = dir.filePath(QStringLiteral("pages.pdf"));
+        QVERIFY(page.ExportPdf(out));
+        QString failure;
+        const QStringList text = pdf::Pages(out, &failure);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(text.size(), pages);
+        QVERIFY(text[0].contains(QStringLiteral("first row")) &&
+                !text[0].contains(QStringLiteral("own page")));
+        if (pages == 2)
+            QVERIFY2(text[1].contains(QStringLiteral("own page")) &&
+                         text[1].contains(QStringLiteral("Page 2")),
+                     qPrintable(text[1]));
+    }
+
     // Each picture is centred in its 60 x 40 mm box: at its own size (96 pixels per inch) unless larger
     // than the box, as large as fits, or filling it; a missing file leaves the box empty.
     void pictures_data() {
