@@ -25,7 +25,6 @@
 #include "live/DisplayFormat.h"
 #include "live/SenseComboBox.h"
 #include "core/ProgramFolder.h"
-#include "core/SettingsStore.h"
 #include "widgets/SvgIcon.h"
 #include "device/DeviceLink.h"
 #include "app/Unit1.h"
@@ -270,7 +269,6 @@ void TForm3::FormCreate(HidAccess& hid) {
     // The program update: the check once after start, the window at any time, the change-list writer.
     Form6 = new TForm6(this);
     Form6->setWindowModality(Qt::WindowModal);
-    Form6->VersionFileUrl = UpdateSite::Default().VersionFileUrl();
     connect(Form6, &TForm6::ProgramCloseRequested, this, &QWidget::close, Qt::QueuedConnection);
     Form7 = new TForm7(this);
     connect(ui->N3, &QAction::triggered, this, &TForm3::N3Click);
@@ -473,23 +471,7 @@ void TForm3::N3Click() {
 
 void TForm3::Timer4Timer() {
     Timer4->stop();
-    // The stored choice sets the box whatever the site says.
-    UpdateNotice notice;
-    try {
-        LoadUpdateNotice(notice);
-    } catch (const SettingsError&) {
-        notice = UpdateNotice{};
-    }
-    Form6->SetDoNotNotify(notice.DoNotNotify);
-    if (!FUpdateCheck) {
-        FUpdateCheck = new UpdateCheck(UpdateSite::Default(), this);
-        connect(FUpdateCheck, &UpdateCheck::Offered, this, [this, notice](uint32_t available, const QString& history) {
-            Form6->SetOffer(available, UpdateMessages(available, ProgramVersion, history));
-            if (ShouldPrompt(available, ProgramVersion, notice.Version))
-                Form6->open();
-        });
-    }
-    FUpdateCheck->Start();
+    Form6->CheckForUpdate();
 }
 
 // Once per connection: an instrument older than the firmware the program carries is told so in the
@@ -497,11 +479,11 @@ void TForm3::Timer4Timer() {
 void TForm3::TimerUpdaterTimer() {
     if (!FLink->Connected() || !FDeviceVersion)
         return;
-    const uint32_t device = *FDeviceVersion;
-    if (device >= UpdVersion)
+    const FirmwareCurrency currency = JudgeFirmware(*FDeviceVersion, UpdVersion);
+    if (currency == FirmwareCurrency::Current)
         return;
     SetStatusPanelText(2, tr("Доступна новая версия ПО  устройства ") + VersionToStr(UpdVersion));
-    if (((device >> 16) & 0xFF) >= ((UpdVersion >> 16) & 0xFF))
+    if (currency == FirmwareCurrency::Older)
         return;
     Form5->PrepareForced(tr("Для продолжения работы с программой") + QLatin1Char('\n') + tr("обновите ПО устройства."));
     ShowFirmwareUpdate();

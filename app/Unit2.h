@@ -28,7 +28,6 @@ class TFormEngSetting;
 class TForm5;
 class TForm6;
 class TForm7;
-class UpdateCheck;
 
 namespace Ui {
 class TForm3;
@@ -162,5 +161,4 @@ private:
     bool FPainted = false;
     // The instrument's firmware version as it last said it; empty when it could not be read.
     std::optional<uint32_t> FDeviceVersion;
-    UpdateCheck* FUpdateCheck = nullptr;
 };

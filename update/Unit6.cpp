@@ -2,7 +2,9 @@
 #include "update/Unit6.h"
 
 #include "core/SettingsStore.h"
+#include "device/define.h"
 #include "ui_Unit6.h"
+#include "update/UpdateCheck.h"
 #include "widgets/SvgIcon.h"
 
 #include <QCoreApplication>
@@ -22,6 +24,7 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TForm
     ui->sButton2->setIcon(SvgIcon(QStringLiteral(":/icons/update_program.svg")));
     resize(640, 420);
     UpdaterPath = DefaultUpdaterPath();
+    VersionFileUrl = UpdateSite::Default().VersionFileUrl();
     StartProgram = [](const QString& program, const QStringList& arguments) {
         return QProcess::startDetached(program, arguments);
     };
@@ -38,6 +41,26 @@ QString TForm6::DefaultUpdaterPath() {
     const QString name = QStringLiteral("Vardo_Updater");
 #endif
     return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
+void TForm6::CheckForUpdate() {
+    UpdateNotice notice;
+    try {
+        LoadUpdateNotice(notice);
+    } catch (const SettingsError&) {
+        notice = UpdateNotice{};
+    }
+    SetDoNotNotify(notice.DoNotNotify);
+    FSkipped = notice.Version;
+    if (!FCheck) {
+        FCheck = new UpdateCheck(UpdateSite::Default(), this);
+        connect(FCheck, &UpdateCheck::Offered, this, [this](uint32_t available, const QString& history) {
+            SetOffer(available, UpdateMessages(available, ProgramVersion, history));
+            if (ShouldPrompt(available, ProgramVersion, FSkipped))
+                open();
+        });
+    }
+    FCheck->Start();
 }
 
 void TForm6::SetOffer(uint32_t available, const QStringList& messages) {

@@ -14,6 +14,8 @@ class TForm6;
 // The program update window: what the site offers, its change list and what it means for the
 // instrument, the choice not to be told of this version again, and the button that hands the update
 // to the updater program and ends this one.
+class UpdateCheck;
+
 class TForm6 : public QDialog {
     Q_OBJECT
 public:
@@ -37,6 +39,10 @@ public:
 
     static QString DefaultUpdaterPath();
 
+    // The once-per-run check of the site: the stored choice sets the box, an offer fills the list, and
+    // the window shows itself for a newer version that was not skipped. Silent on any failure.
+    void CheckForUpdate();
+
 signals:
     // The updater runs: the program ends so that it can be replaced.
     void ProgramCloseRequested();
@@ -54,4 +60,6 @@ private:
 
     std::unique_ptr<Ui::TForm6> ui;
     uint32_t FAvailable = 0;
+    UpdateCheck* FCheck = nullptr;
+    uint32_t FSkipped = 0;
 };

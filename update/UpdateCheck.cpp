@@ -108,6 +108,12 @@ bool ShouldPrompt(uint32_t available, uint32_t current, uint32_t skippedVersion)
     return available != 0 && available != skippedVersion && current < available;
 }
 
+FirmwareCurrency JudgeFirmware(uint32_t device, uint32_t carried) {
+    if (device >= carried)
+        return FirmwareCurrency::Current;
+    return Byte(device, 2) >= Byte(carried, 2) ? FirmwareCurrency::Older : FirmwareCurrency::Unusable;
+}
+
 UpdateCheck::UpdateCheck(UpdateSite site, QObject* parent) : QObject(parent), FSite(std::move(site)) {
     FNet = new QNetworkAccessManager(this);
     FNet->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);

@@ -51,6 +51,11 @@ QStringList UpdateMessages(uint32_t available, uint32_t current, const QString& 
 // The window is shown by itself only for a newer version the user has not asked to skip.
 bool ShouldPrompt(uint32_t available, uint32_t current, uint32_t skippedVersion);
 
+// The instrument's firmware against the image the program carries: current; older, worth a notice;
+// or too old to work with (its second number is behind), so that it must be updated first.
+enum class FirmwareCurrency { Current, Older, Unusable };
+FirmwareCurrency JudgeFirmware(uint32_t device, uint32_t carried);
+
 // The once-per-run check, asynchronous: the probe, then the two downloads, each with a time limit.
 // Ends with Offered (the site answered with a version) or Silent (offline, or anything failed).
 class UpdateCheck : public QObject {

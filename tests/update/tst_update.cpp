@@ -84,6 +84,24 @@ private slots:
         QVERIFY(UpdateMessages(0, Current, QString()).isEmpty());
     }
 
+    // The instrument's firmware against the carried image.
+    void firmwareCurrency_data() {
+        QTest::addColumn<uint>("device");
+        QTest::addColumn<uint>("carried");
+        QTest::addColumn<int>("currency");
+        QTest::newRow("the same") << 0x01040000u << 0x01040000u << int(FirmwareCurrency::Current);
+        QTest::newRow("newer than carried") << 0x01050000u << 0x01040000u << int(FirmwareCurrency::Current);
+        QTest::newRow("last part older") << 0x01030004u << 0x01030005u << int(FirmwareCurrency::Older);
+        QTest::newRow("second number older") << 0x01030004u << 0x01040000u << int(FirmwareCurrency::Unusable);
+        QTest::newRow("first older, second ahead") << 0x00050000u << 0x01040000u << int(FirmwareCurrency::Older);
+    }
+    void firmwareCurrency() {
+        QFETCH(uint, device);
+        QFETCH(uint, carried);
+        QFETCH(int, currency);
+        QCOMPARE(int(JudgeFirmware(device, carried)), currency);
+    }
+
     // The whole check against the server: the offer with its change list, which may come in windows-1251.
     void offered() {
         TestHttpServer server;
