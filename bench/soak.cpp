@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A long run of the real main window on the simulated instrument, as a user leaves it in the workshop:
-// rail pressure on the live curve the whole time, the instrument pulled out and plugged in again every
+// rail pressure on the live curve (1600 bar sensor) the whole time, the instrument pulled out and plugged in again every
 // minute (and the curve started again once it is back), the language switched every five minutes.
 // Every ten seconds it writes the time, the process's resident memory, the points on the curve and the
 // curve's own bytes. It fails (exit code 1) when
 //  - a message box appeared (it is closed and counted),
 //  - the resident memory after the first minute spreads over more than --rss-limit MiB,
 //  - the curve at the end is not whole: it has a gap of more than half a second inside the sweep
-//    window, or does not reach back over the time since it was last started.
+//    window, does not reach back over the time since it was last started, or leaves the value axis.
 // scripts/soak runs it on a virtual X display; --minutes shortens or lengthens the run.
 #include "app/ProgramWindows.h"
 #include "app/Unit2.h"
@@ -50,6 +50,7 @@ double RssMiB() {
 struct CurveCheck {
     bool whole = false;
     int points = 0;
+    int offAxis = 0; // points of the sweep window outside the value axis: not drawn where the user looks
     double firstKey = 0;
     double lastKey = 0;
     double largestGap = 0;
@@ -71,9 +72,11 @@ CurveCheck CheckCurve(QCustomPlot* chart, double runningSeconds) {
     for (auto it = data->findBegin(windowStart); it != data->constEnd(); ++it) {
         check.largestGap = std::max(check.largestGap, it->key - previous);
         previous = it->key;
+        if (!chart->yAxis->range().contains(it->value))
+            ++check.offAxis;
     }
     const double needed = std::min(runningSeconds, chart->xAxis->range().size()) * 0.9;
-    check.whole = check.largestGap <= 0.5 && check.lastKey - windowStart >= needed;
+    check.whole = check.largestGap <= 0.5 && check.lastKey - windowStart >= needed && check.offAxis == 0;
     return check;
 }
 
@@ -118,6 +121,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     pres->click();
+    form.Link().WaitIdle(30000);
+    // The user chooses the 1600 bar sensor for the rail pressure; the instrument keeps the choice over
+    // the unplugs.
+    auto* list = form.findChild<QComboBox*>(QStringLiteral("SenseList"));
+    const int sensor = list ? list->findText(QStringLiteral("1600"), Qt::MatchStartsWith) : -1;
+    if (sensor < 0) {
+        std::fprintf(stderr, "soak: no 1600 bar sensor in the list\n");
+        return 2;
+    }
+    list->setCurrentIndex(sensor);
+    emit list->activated(sensor);
     form.Link().WaitIdle(30000);
 
     QFile csvFile;
@@ -215,8 +229,11 @@ int main(int argc, char** argv) {
         std::printf("soak: resident memory after the first minute %.1f MiB, then %.1f .. %.1f MiB (spread %.1f MiB, "
                     "limit %.1f); peak %.1f MiB\n",
                     rssAtMinute, rssMin, rssMax, spread, rssLimit, rssPeak);
-    std::printf("soak: curve %d points, %.2f .. %.2f s, largest gap in the window %.3f s: %s\n", curve.points,
-                curve.firstKey, curve.lastKey, curve.largestGap, curve.whole ? "whole" : "NOT WHOLE");
+    std::printf("soak: curve %d points, %.2f .. %.2f s, largest gap in the window %.3f s, %d points off the value "
+                "axis (%.0f .. %.0f): %s\n",
+                curve.points, curve.firstKey, curve.lastKey, curve.largestGap, curve.offAxis,
+                form.Chart()->yAxis->range().lower, form.Chart()->yAxis->range().upper,
+                curve.whole ? "whole" : "NOT WHOLE");
     const bool ok = boxes.isEmpty() && curve.whole && (rssAtMinute < 0 || spread <= rssLimit);
     std::printf("soak: %s\n", ok ? "passed" : "FAILED");
     windows.SaveSettings();
