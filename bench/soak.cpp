@@ -236,6 +236,7 @@ int main(int argc, char** argv) {
                 curve.whole ? "whole" : "NOT WHOLE");
     const bool ok = boxes.isEmpty() && curve.whole && (rssAtMinute < 0 || spread <= rssLimit);
     std::printf("soak: %s\n", ok ? "passed" : "FAILED");
+    std::fflush(stdout);
     windows.SaveSettings();
     return ok ? 0 : 1;
 }
