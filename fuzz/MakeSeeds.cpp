@@ -89,8 +89,9 @@ int main(int argc, char** argv) {
     SaveSensorView(QStringLiteral("sense_bosch_2000"), {2000, 200, 150, 12});
     SaveUpdateNotice({0x01050000, true});
     SaveCompareSettings({75});
-    WriteItemsSection(SettingsFilePath(QString::fromLatin1(SettingsFiles::Application)), QStringLiteral("setting"),
-                      {QStringLiteral("ООО Вардо"), QStringLiteral("Иванов"), QString(), QStringLiteral("30")});
+    WriteItemsSection(
+        SettingsFilePath(QString::fromLatin1(SettingsFiles::Application)), QStringLiteral("setting"),
+        {QStringLiteral("ООО Вардо"), QStringLiteral("Иванов"), QString(), QStringLiteral("30")});
     const QByteArray application = Read(SettingsFilePath(QString::fromLatin1(SettingsFiles::Application)));
     Put(QStringLiteral("settings"), QStringLiteral("seed-application.xml"), application);
     Put(QStringLiteral("settings"), QStringLiteral("seed-sensorview.xml"),
@@ -121,7 +122,8 @@ int main(int argc, char** argv) {
                      QDate(2024, 2, 2));
     const QByteArray reportHistory = Read(ReportHistoryFile(reports));
     Put(QStringLiteral("reporthistory"), QStringLiteral("seed-history.xml"), reportHistory);
-    Put(QStringLiteral("reporthistory"), QStringLiteral("seed-cut.xml"), reportHistory.left(reportHistory.size() / 2));
+    Put(QStringLiteral("reporthistory"), QStringLiteral("seed-cut.xml"),
+        reportHistory.left(reportHistory.size() / 2));
 
     // The change list as the developer's window writes it (windows-1251), for its writer and reader.
     const QString changes = work.filePath(QStringLiteral("VardoVX_History.xml"));
@@ -130,18 +132,22 @@ int main(int argc, char** argv) {
         return 1;
     Put(QStringLiteral("historyfile"), QStringLiteral("seed-history.xml"), Read(changes));
     Put(QStringLiteral("versionfile"), QStringLiteral("seed-history.xml"), Read(changes));
-    Put(QStringLiteral("historyfile"), QStringLiteral("seed-other-root.xml"), "<?xml version=\"1.0\"?>\n<root/>\n");
+    Put(QStringLiteral("historyfile"), QStringLiteral("seed-other-root.xml"),
+        "<?xml version=\"1.0\"?>\n<root/>\n");
 
     // The site's version file: with and without the digest, and with a link that is not http.
     Put(QStringLiteral("versionfile"), QStringLiteral("seed-version.xml"),
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<update>\n  <VardoVX-1>\n    <version>17039360</version>\n"
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<update>\n  <VardoVX-1>\n    "
+        "<version>17039360</version>\n"
         "    <link>https://vardo-vx1.example/files/VardoVX1_Setup.exe</link>\n"
         "    <sha256>9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08</sha256>\n"
         "  </VardoVX-1>\n</update>\n");
     Put(QStringLiteral("versionfile"), QStringLiteral("seed-no-digest.xml"),
-        "<update><VardoVX-1><version> 16973824 </version><link>http://vardo-vx1.example/s.exe</link></VardoVX-1></update>");
+        "<update><VardoVX-1><version> 16973824 "
+        "</version><link>http://vardo-vx1.example/s.exe</link></VardoVX-1></update>");
     Put(QStringLiteral("versionfile"), QStringLiteral("seed-file-link.xml"),
-        "<update><VardoVX-1><version>1x</version><link>file:///etc/passwd</link><sha256>zz</sha256></VardoVX-1></update>");
+        "<update><VardoVX-1><version>1x</version><link>file:///etc/passwd</link><sha256>zz</sha256></"
+        "VardoVX-1></update>");
 
     // The instrument's descriptor (a feature report of 64 bytes), and one with report IDs, Push/Pop
     // and a long item.
@@ -152,14 +158,18 @@ int main(int argc, char** argv) {
 
     // The updater's command line as the main program passes it, both orders, one stray argument.
     Put(QStringLiteral("launchargs"), QStringLiteral("seed-lxml-first"),
-        QByteArrayList{"Vardo_Updater", "-lxml", "https://vardo-vx1.example/version_update.xml", "-name", "VardoVX-1"}
+        QByteArrayList{"Vardo_Updater", "-lxml", "https://vardo-vx1.example/version_update.xml", "-name",
+                       "VardoVX-1"}
             .join('\0'));
     Put(QStringLiteral("launchargs"), QStringLiteral("seed-name-first"),
-        QByteArrayList{"Vardo_Updater", "-name", "VardoVX-1", "-lxml", "http://127.0.0.1:9/v.xml", "stray"}.join('\0'));
+        QByteArrayList{"Vardo_Updater", "-name", "VardoVX-1", "-lxml", "http://127.0.0.1:9/v.xml", "stray"}
+            .join('\0'));
 
     // "__update": the name, none, and one that leaves its folder.
-    Put(QStringLiteral("installername"), QStringLiteral("seed-name"), "[exe_name]\nname=VardoVX1_Setup_1.5.exe\n");
+    Put(QStringLiteral("installername"), QStringLiteral("seed-name"),
+        "[exe_name]\nname=VardoVX1_Setup_1.5.exe\n");
     Put(QStringLiteral("installername"), QStringLiteral("seed-empty"), "");
-    Put(QStringLiteral("installername"), QStringLiteral("seed-escape"), "[exe_name]\r\nname=..\\..\\evil.exe\r\n");
+    Put(QStringLiteral("installername"), QStringLiteral("seed-escape"),
+        "[exe_name]\r\nname=..\\..\\evil.exe\r\n");
     return 0;
 }

@@ -82,7 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t d = log->durationMs;
     const uint32_t a = size >= 10 ? qFromLittleEndian<uint32_t>(data + size - 8) : 0;
     const uint32_t b = size >= 10 ? qFromLittleEndian<uint32_t>(data + size - 4) : 0;
-    const uint32_t bounds[][2] = {{0, 0xFFFFFFFFu}, {d / 3, d / 3 * 2}, {a, b}, {b, a},
+    const uint32_t bounds[][2] = {{0, 0xFFFFFFFFu},
+                                  {d / 3, d / 3 * 2},
+                                  {a, b},
+                                  {b, a},
                                   {uint32_t(a % (d + 1ull)), uint32_t(b % (d + 1ull))}};
     for (const auto& range : bounds) {
         const BinLogSlice slice = ReadBinSlice(pres, range[0], range[1]);

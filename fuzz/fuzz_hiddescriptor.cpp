@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(length == 0 || length >= 2);
     // The QByteArray form the backend calls reads the same.
     const HidReportLengths again = ParseHidReportDescriptor(fuzz::Bytes(data, size));
-    FUZZ_CHECK(again.input == lengths.input && again.output == lengths.output && again.feature == lengths.feature &&
-               again.error == lengths.error);
+    FUZZ_CHECK(again.input == lengths.input && again.output == lengths.output &&
+               again.feature == lengths.feature && again.error == lengths.error);
     return 0;
 }

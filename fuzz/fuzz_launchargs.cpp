@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const QString program = QStringLiteral("Vardo_Updater");
     const QStringList lxml{QStringLiteral("-lxml"), url}, pname{QStringLiteral("-name"), name};
-    for (const QStringList& line : {QStringList{program} + lxml + pname, QStringList{program} + pname + lxml}) {
+    for (const QStringList& line :
+         {QStringList{program} + lxml + pname, QStringList{program} + pname + lxml}) {
         for (const QStringList& full : {line, line + QStringList{name}}) {
             const std::optional<LaunchArguments> read = ReadLaunchArguments(full);
             FUZZ_CHECK(read && read->versionUrl == url && read->productName == name);

@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QDir().mkpath(exportFolder);
 
     QDomDocument probe;
-    const bool parses = probe.setContent(input) && probe.documentElement().tagName() == QLatin1String("HistoryExport");
+    const bool parses =
+        probe.setContent(input) && probe.documentElement().tagName() == QLatin1String("HistoryExport");
 
     const std::optional<QList<ReportHistoryItem>> items = Items(folder, exportFolder);
     if (!items) {
@@ -63,35 +64,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QList<int> groups = ReportHistoryGroupStarts(*items);
     FUZZ_CHECK(items->isEmpty() == groups.isEmpty());
     for (qsizetype g = 0; g < groups.size(); ++g)
-        FUZZ_CHECK(groups[g] >= 0 && groups[g] < items->size() && (g == 0 ? groups[g] == 0 : groups[g] > groups[g - 1]));
+        FUZZ_CHECK(groups[g] >= 0 && groups[g] < items->size() &&
+                   (g == 0 ? groups[g] == 0 : groups[g] > groups[g - 1]));
     FUZZ_CHECK(fuzz::ReadFile(file) == input);
 
-    RenumberReportHistory(folder);
-    const std::optional<QList<ReportHistoryItem>> renumbered = Items(folder, exportFolder);
-    FUZZ_CHECK(renumbered && Paths(*renumbered) == Paths(*items));
-    for (qsizetype i = 0; i < renumbered->size(); ++i)
-        FUZZ_CHECK((*renumbered)[i].index == i);
+    // A change that would leave a file the reader cannot load is refused, and the file stays as it was.
+    QByteArray last = fuzz::ReadFile(file);
+    try {
+        RenumberReportHistory(folder);
+        const std::optional<QList<ReportHistoryItem>> renumbered = Items(folder, exportFolder);
+        FUZZ_CHECK(renumbered && Paths(*renumbered) == Paths(*items));
+        for (qsizetype i = 0; i < renumbered->size(); ++i)
+            FUZZ_CHECK((*renumbered)[i].index == i);
 
-    if (!renumbered->isEmpty()) {
-        const ReportDeletion deletion = DeleteReportHistory(folder, 0, exportFolder);
-        const std::optional<QList<ReportHistoryItem>> after = Items(folder, exportFolder);
-        FUZZ_CHECK(after.has_value());
-        if (deletion.outcome == ReportDeletion::NotDeleted)
-            FUZZ_CHECK(Paths(*after) == Paths(*renumbered));
-        else
-            FUZZ_CHECK(deletion.outcome != ReportDeletion::NoItem && Paths(*after) == Paths(*renumbered).mid(1));
-        FUZZ_CHECK(fuzz::ReadFile(outside) == "kept");
+        if (!renumbered->isEmpty()) {
+            last = fuzz::ReadFile(file);
+            const ReportDeletion deletion = DeleteReportHistory(folder, 0, exportFolder);
+            const std::optional<QList<ReportHistoryItem>> after = Items(folder, exportFolder);
+            FUZZ_CHECK(after.has_value());
+            if (deletion.outcome == ReportDeletion::NotDeleted)
+                FUZZ_CHECK(Paths(*after) == Paths(*renumbered));
+            else
+                FUZZ_CHECK(deletion.outcome != ReportDeletion::NoItem &&
+                           Paths(*after) == Paths(*renumbered).mid(1));
+            FUZZ_CHECK(fuzz::ReadFile(outside) == "kept");
+        }
+
+        const std::optional<QList<ReportHistoryItem>> beforeAdd = Items(folder, exportFolder);
+        FUZZ_CHECK(beforeAdd.has_value());
+        const QString pdf = QDir(exportFolder).filePath(QStringLiteral("01-02-2024_10-11-12.pdf"));
+        last = fuzz::ReadFile(file);
+        AddReportHistory(folder, pdf, QStringLiteral("Lada <2107>"), QDate(2024, 2, 1));
+        const std::optional<QList<ReportHistoryItem>> added = Items(folder, exportFolder);
+        FUZZ_CHECK(added && added->size() >= beforeAdd->size() && added->size() <= beforeAdd->size() + 1);
+        bool found = false;
+        for (const ReportHistoryItem& item : *added)
+            found = found || (item.filePath == pdf && item.autoName == QLatin1String("Lada <2107>"));
+        FUZZ_CHECK(found);
+    } catch (const ReportHistoryError&) {
+        FUZZ_CHECK(fuzz::ReadFile(file) == last);
     }
-
-    const std::optional<QList<ReportHistoryItem>> beforeAdd = Items(folder, exportFolder);
-    FUZZ_CHECK(beforeAdd.has_value());
-    const QString pdf = QDir(exportFolder).filePath(QStringLiteral("01-02-2024_10-11-12.pdf"));
-    AddReportHistory(folder, pdf, QStringLiteral("Lada <2107>"), QDate(2024, 2, 1));
-    const std::optional<QList<ReportHistoryItem>> added = Items(folder, exportFolder);
-    FUZZ_CHECK(added && added->size() >= beforeAdd->size() && added->size() <= beforeAdd->size() + 1);
-    bool found = false;
-    for (const ReportHistoryItem& item : *added)
-        found = found || (item.filePath == pdf && item.autoName == QLatin1String("Lada <2107>"));
-    FUZZ_CHECK(found);
     return 0;
 }

@@ -13,8 +13,9 @@
 namespace {
 
 // The sections the program reads, and one that the seeds do not hold.
-const QStringList Sections{QStringLiteral("setting"), QStringLiteral("compare"), QStringLiteral("sense_bosch_2000"),
-                           QStringLiteral("sense_denso_1800"), QStringLiteral("window"), QStringLiteral("other")};
+const QStringList Sections{QStringLiteral("setting"),          QStringLiteral("compare"),
+                           QStringLiteral("sense_bosch_2000"), QStringLiteral("sense_denso_1800"),
+                           QStringLiteral("window"),           QStringLiteral("other")};
 
 // The file after a read: unchanged, or, when it cannot be parsed, moved whole to ".bad".
 void CheckKept(const QString& path, const QByteArray& input, bool parses) {
@@ -64,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         list.open();
         FUZZ_CHECK(list.LoadSection(appFile, section) == result.found);
         for (const QString& item : items.mid(1))
-            FUZZ_CHECK(list.NextString(QStringLiteral("default")) == (item.isEmpty() ? QStringLiteral("default") : item));
+            FUZZ_CHECK(list.NextString(QStringLiteral("default")) ==
+                       (item.isEmpty() ? QStringLiteral("default") : item));
         FUZZ_CHECK(list.NextString(QStringLiteral("default")) == QLatin1String("default"));
         FUZZ_CHECK(list.NextInteger(-7) == -7);
         list.close();
@@ -75,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Put(sensorFile, input);
         SensorView view{1, 2, 3, 4};
         if (!LoadSensorView(section, view))
-            FUZZ_CHECK(view.VertMax == 1 && view.VertPageSize == 2 && view.VertPosition == 3 && view.StartLevel == 4);
+            FUZZ_CHECK(view.VertMax == 1 && view.VertPageSize == 2 && view.VertPosition == 3 &&
+                       view.StartLevel == 4);
         CheckKept(sensorFile, input, parses);
     }
 
