@@ -2,6 +2,7 @@
 #include "core/SettingsStore.h"
 
 #include "core/ProgramFolder.h"
+#include "core/XmlWriteBack.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
@@ -84,30 +85,6 @@ void setDeclaration(QDomDocument& doc) {
                      doc.firstChild());
 }
 
-// The reader takes some processing instructions that it cannot read back once written: a backslash
-// for a target is written with a space after it, which the reader rejects. They carry nothing of
-// ours; keeping one would make the next start move the program's own file aside as unreadable.
-bool readsBack(const QDomNode& instruction) {
-    QDomDocument probe;
-    probe.appendChild(probe.importNode(instruction, false));
-    probe.appendChild(probe.createElement(QStringLiteral("head")));
-    QDomDocument again;
-    return again.setContent(probe.toByteArray());
-}
-
-void dropUnreadableInstructions(QDomNode parent) {
-    for (QDomNode node = parent.firstChild(); !node.isNull();) {
-        const QDomNode next = node.nextSibling();
-        if (node.isProcessingInstruction()) {
-            if (!readsBack(node))
-                parent.removeChild(node);
-        } else if (node.hasChildNodes()) {
-            dropUnreadableInstructions(node);
-        }
-        node = next;
-    }
-}
-
 int toInt(qint64 value, int defaultValue) {
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
         return defaultValue;
@@ -168,7 +145,7 @@ void WriteItemsSection(const QString& file, const QString& section, const QStrin
         }
     }
     setDeclaration(doc);
-    dropUnreadableInstructions(doc);
+    DropUnreadableInstructions(doc);
 
     const QByteArray data = doc.toByteArray(2);
     // What is written must load at the next start; the file on disk stays as it was otherwise.

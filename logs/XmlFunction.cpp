@@ -3,6 +3,7 @@
 
 #include "core/ProgramFolder.h"
 #include "core/StoredDates.h"
+#include "core/XmlWriteBack.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -13,6 +14,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+#include <limits>
 
 namespace {
 
@@ -43,9 +46,14 @@ void Save(const QString& file, QDomDocument& doc) {
     if (!first.isProcessingInstruction())
         doc.insertBefore(doc.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\"")),
                          first);
+    DropUnreadableInstructions(doc);
+    const QByteArray bytes = doc.toByteArray(2);
+    // What is written must load at the next start; the file on disk stays as it was otherwise.
+    if (!ReadsBackAsXml(bytes))
+        throw HistoryError(QCoreApplication::translate("XmlFunction", "История %1 не была бы прочитана после записи и оставлена как есть.").arg(file).toStdString());
     QDir().mkpath(QFileInfo(file).absolutePath());
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(doc.toByteArray(2)) < 0 || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) < 0 || !out.commit())
         throw HistoryError(QCoreApplication::translate("XmlFunction", "Не удалось записать историю %1: %2").arg(file, out.errorString()).toStdString());
 }
 
@@ -106,7 +114,9 @@ void HistoryAddItem(const QString& file, const QString& folder, const QString& n
         QDomElement maxima = doc.createElement(QStringLiteral("Pr_Max"));
         AppendText(doc, maxima, maxTag, QString::number(maximum));
         entry.appendChild(maxima);
-        root.setAttribute(QStringLiteral("inc"), HistoryGetInc(file) + 1);
+        // A damaged counter at the top of the range stays there rather than wrapping round.
+        const int inc = HistoryGetInc(file);
+        root.setAttribute(QStringLiteral("inc"), inc < std::numeric_limits<int>::max() ? inc + 1 : inc);
     }
     Save(file, doc);
 }
@@ -196,12 +206,19 @@ QString HistoryLocalFolder(const QString& stored) {
 bool ShellDeletePath(const QString& path) {
     if (path.isEmpty())
         return false;
-    const QString logs = QFileInfo(JoinPath(ProgramFolder(), QStringLiteral("files/logs"))).canonicalFilePath();
     const QString target = QFileInfo(path).canonicalFilePath();
-    // Only a real folder strictly inside files/logs/, as resolved on disk.
-    if (logs.isEmpty() || target.isEmpty() || !target.startsWith(logs + QLatin1Char('/')))
+    if (target.isEmpty())
         return false;
-    return QDir(target).removeRecursively();
+    // Only a real folder strictly inside a measurement kind's folder, as resolved on disk: an entry
+    // naming files/logs/compres itself, or the histories' own folder, would take every measurement
+    // (or both histories) with it.
+    for (const char* kind : {"compres", "pressure"}) {
+        const QString kindFolder =
+            QFileInfo(JoinPath(ProgramFolder(), QStringLiteral("files/logs/") + QLatin1String(kind))).canonicalFilePath();
+        if (!kindFolder.isEmpty() && target.startsWith(kindFolder + QLatin1Char('/')))
+            return QDir(target).removeRecursively();
+    }
+    return false;
 }
 
 std::optional<QDate> HistoryParseDate(const QString& text) {

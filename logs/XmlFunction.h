@@ -50,8 +50,9 @@ QString HistoryGetName(const QString& file, int position);
 // found changes nothing. Returns whether the folder was deleted.
 bool HistoryDeleteItem(const QString& file, int number);
 
-// Deletes folder and its files for good, but only when it lies inside the program's files/logs/ tree
-// once ".." and links are resolved: a history edited to point elsewhere deletes nothing.
+// Deletes folder and its files for good, but only when it lies inside files/logs/compres/ or
+// files/logs/pressure/ of the program folder (a measurement's folder) once ".." and links are resolved:
+// a history edited to point elsewhere, at a kind's folder itself or at the histories, deletes nothing.
 bool ShellDeletePath(const QString& path);
 // The folder a stored path names on this system: paths the Windows program wrote
 // ("C:\...\files\logs\compres\...") map onto this program's files/logs/ tree; others stay.

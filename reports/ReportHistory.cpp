@@ -3,6 +3,7 @@
 
 #include "core/ProgramFolder.h"
 #include "core/StoredDates.h"
+#include "core/XmlWriteBack.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,9 +56,14 @@ void Save(const QString& file, QDomDocument& doc) {
     doc.insertBefore(doc.createProcessingInstruction(QStringLiteral("xml"),
                                                      QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")),
                      doc.firstChild());
+    DropUnreadableInstructions(doc);
+    const QByteArray bytes = doc.toByteArray(2);
+    // What is written must load at the next start; the file on disk stays as it was otherwise.
+    if (!ReadsBackAsXml(bytes))
+        throw ReportHistoryError(QCoreApplication::translate("ReportHistory", "История отчетов %1 не была бы прочитана после записи и оставлена как есть.").arg(file).toStdString());
     QDir().mkpath(QFileInfo(file).absolutePath());
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(doc.toByteArray(2)) < 0 || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) < 0 || !out.commit())
         throw ReportHistoryError(
             QCoreApplication::translate("ReportHistory", "Не удалось записать историю отчетов %1: %2")
                 .arg(file, out.errorString())

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "update/HistoryFile.h"
 
+#include "core/XmlWriteBack.h"
+
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
@@ -55,11 +57,16 @@ std::optional<QString> WriteHistoryEntry(const QString& path, uint32_t version, 
     else
         root.replaceChild(entry, old);
 
+    DropUnreadableInstructions(doc);
     const QByteArray bytes = encoder.encode(
         QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\" standalone=\"yes\"?>\n").arg(QLatin1String(Encoding)) +
         doc.toString(2));
     if (encoder.hasError())
         return Text(QT_TRANSLATE_NOOP("TForm7", "Текст содержит знаки, которых нет в кодировке windows-1251."));
+    // What is written must read back with the new entry; otherwise the file stays as it was.
+    QDomDocument check;
+    if (!check.setContent(bytes) || check.documentElement().firstChildElement(name).text() != text)
+        return Text(QT_TRANSLATE_NOOP("TForm7", "Файл %1 не был бы прочитан после записи и оставлен как есть.")).arg(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return Text(QT_TRANSLATE_NOOP("TForm7", "Не удалось записать файл %1: %2")).arg(path, file.errorString());

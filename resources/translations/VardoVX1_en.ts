@@ -352,6 +352,10 @@
         <source>Не удалось удалить файл %1: %2</source>
         <translation>Cannot delete the file %1: %2</translation>
     </message>
+    <message>
+        <source>История отчетов %1 не была бы прочитана после записи и оставлена как есть.</source>
+        <translation>The report history %1 would not read back once written and was left as it is.</translation>
+    </message>
 </context>
 <context>
     <name>ReportPage</name>
@@ -1522,6 +1526,10 @@
         <source>Не удалось записать файл %1: %2</source>
         <translation>Could not write the file %1: %2</translation>
     </message>
+    <message>
+        <source>Файл %1 не был бы прочитан после записи и оставлен как есть.</source>
+        <translation>The file %1 would not read back once written and was left as it is.</translation>
+    </message>
 </context>
 <context>
     <name>TFormEngSetting</name>
@@ -1871,6 +1879,10 @@
     <message>
         <source>Не удалось записать историю %1: %2</source>
         <translation>Cannot write the history %1: %2</translation>
+    </message>
+    <message>
+        <source>История %1 не была бы прочитана после записи и оставлена как есть.</source>
+        <translation>The history %1 would not read back once written and was left as it is.</translation>
     </message>
 </context>
 </TS>

@@ -62,12 +62,17 @@ private slots:
         QCOMPARE(HistoryGetFilePatch(FFile, 2), folders[4]);
     }
 
-    // A history edited to point outside the program's logs deletes nothing there.
+    // A history edited to point outside a measurement's folder deletes nothing: not outside the
+    // program's logs, not a kind's folder with every measurement of it, not the histories.
     void deletingOutsideTheLogsDeletesNothing_data() {
         QTest::addColumn<QString>("target");
         QTest::newRow("a folder beside the program folder") << "outside";
         QTest::newRow("up and out with ..") << "files/logs/compres/../../../outside";
         QTest::newRow("the logs folder itself") << "files/logs";
+        QTest::newRow("every compression test") << "files/logs/compres";
+        QTest::newRow("every pressure log, as the Windows program wrote it")
+            << "C:\\Vardo\\files\\logs\\pressure";
+        QTest::newRow("the histories' folder") << "files/logs/history";
     }
     void deletingOutsideTheLogsDeletesNothing() {
         QFETCH(QString, target);
@@ -76,10 +81,12 @@ private slots:
         QFile keep(FFolder->filePath("outside/keep.txt"));
         QVERIFY(keep.open(QIODevice::WriteOnly));
         keep.close();
-        HistoryAddItem(FFile, FFolder->filePath(target), "x", 0, 1);
+        const QString compresKeep = Folder("compres/01022024101500") + "/Compres_cil_0.cprs";
+        const QString pressureKeep = Folder("pressure/01022024101500") + "/Compres_cil_0.cprs";
+        HistoryAddItem(FFile, target.startsWith("C:") ? target : FFolder->filePath(target), "x", 0, 1);
         QVERIFY(!HistoryDeleteItem(FFile, 0));
         QVERIFY(QFile::exists(FFolder->filePath("outside/keep.txt")));
-        QVERIFY(QDir(FFolder->filePath("files/logs")).exists());
+        QVERIFY(QFile::exists(compresKeep) && QFile::exists(pressureKeep));
         QVERIFY(HistoryReadEntries(FFile).isEmpty());
     }
 
@@ -119,6 +126,18 @@ private slots:
         QCOMPARE(HistoryGetInc(FFile), 0);
         HistoryAddItem(FFile, Folder("pressure/01022024101500"), "new", 0, 7);
         QCOMPARE(HistoryReadEntries(FFile).size(), 1);
+    }
+
+    // A counter edited to the top of its range stays there when an entry is added, never wraps round.
+    void counterAtTheTopStays() {
+        QVERIFY(QDir().mkpath(QFileInfo(FFile).absolutePath()));
+        QFile file(FFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<LogHistory inc=\"2147483647\"/>");
+        file.close();
+        HistoryAddItem(FFile, Folder("compres/01022024101500"), "x", 0, 1);
+        QCOMPARE(HistoryReadEntries(FFile).size(), 1);
+        QCOMPARE(HistoryGetInc(FFile), 2147483647);
     }
 
     void missingFileIsEmpty() {

@@ -34,6 +34,10 @@ const QMap<QString, QStringList>& Rules() {
         {QStringLiteral("update"), {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("device")}},
         {QStringLiteral("resources"), {}},
         {QStringLiteral("updater"), {}},
+        // The fuzz targets drive the readers of outside input; they never include the frame.
+        {QStringLiteral("fuzz"),
+         {QStringLiteral("core"), QStringLiteral("device"), QStringLiteral("logs"), QStringLiteral("reports"),
+          QStringLiteral("update"), QStringLiteral("updater")}},
         {QStringLiteral("app"),
          {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("device"), QStringLiteral("live"),
           QStringLiteral("compression"), QStringLiteral("logs"), QStringLiteral("reports"), QStringLiteral("sensortest"), QStringLiteral("service"), QStringLiteral("update"),
@@ -151,6 +155,9 @@ private slots:
         QTest::newRow("without its folder") << "live/A.cpp" << "#include \"B.h\"" << true;
         QTest::newRow("a folder with no rule") << "newthing/A.cpp" << "#include \"core/B.h\"" << true;
         QTest::newRow("the updater includes core") << "updater/A.cpp" << "#include \"core/B.h\"" << true;
+        QTest::newRow("a fuzz target includes app") << "fuzz/A.cpp" << "#include \"app/B.h\"" << true;
+        QTest::newRow("a fuzz target includes live") << "fuzz/A.cpp" << "#include \"live/B.h\"" << true;
+        QTest::newRow("a fuzz target includes core") << "fuzz/A.cpp" << "#include \"core/B.h\"" << false;
         QTest::newRow("live includes device") << "live/A.cpp" << "#include \"device/B.h\"" << false;
         QTest::newRow("app includes live") << "app/A.cpp" << "#include \"live/B.h\"" << false;
         QTest::newRow("an app test includes app") << "tests/app/A.cpp" << "#include \"app/B.h\"" << false;
