@@ -636,6 +636,10 @@
         <source>Цилиндр %1: %2</source>
         <translation>Cylinder %1: %2</translation>
     </message>
+    <message>
+        <source>Цилиндр %1: копирование прервано, данные этого цилиндра не сохранены (получено %2 из %3 байт).</source>
+        <translation>Cylinder %1: the copy was interrupted; this cylinder's data were not kept (%2 of %3 bytes received).</translation>
+    </message>
 </context>
 <context>
     <name>TFLogHistory</name>
