@@ -1569,6 +1569,10 @@
         <source>Успешно</source>
         <translation>Successfully</translation>
     </message>
+    <message>
+        <source>Прибор не ответил, тест не запущен.</source>
+        <translation>The instrument did not answer; the test was not started.</translation>
+    </message>
 </context>
 <context>
     <name>TFrameSenserTest</name>
