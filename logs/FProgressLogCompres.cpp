@@ -5,6 +5,7 @@
 #include "logs/LogHistory.h"
 #include "ui_FProgressLogCompres.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -106,7 +107,14 @@ void TFComprLog::LogReadEvent(TEvent event) {
         break;
     case r_Read_Failed: {
         // The instrument is gone or the disk refuses: the channels after this one are not tried.
-        const QString text = tr("Цилиндр %1: %2").arg(Index + 1).arg(read->ErrorText());
+        QString text = tr("Цилиндр %1: %2").arg(Index + 1).arg(read->ErrorText());
+        // Once a channel came whole the copy's folder is in the history, which opens every channel file
+        // in it as a measured cylinder: a channel cut short does not stay there.
+        if (flag_read_ok && read->FileMade() && QFile::remove(ChannelFile(Index)))
+            text = tr("Цилиндр %1: копирование прервано, данные этого цилиндра не сохранены (получено %2 из %3 байт).")
+                       .arg(Index + 1)
+                       .arg(read->Stored())
+                       .arg(read->Announced());
         DropCurrent();
         Fail(text);
         return;

@@ -66,8 +66,8 @@ void TLogRead::Start(DeviceLink& link) {
                 result.stopped = true;
                 return result;
             }
-            // A failed query leaves nothing to put into the header: the copy ends there. A failed size
-            // query alone counts as an empty log.
+            // A failed query leaves nothing to put into the header, or no size to copy: the copy ends
+            // there. Only a size the instrument said is 0 makes an empty log.
             const std::optional<uint32_t> time = GetLogTime(usb, mode);
             if (!time || (mode == LogModeCompression && !SetLogChannel(usb, channel))) {
                 result.failure = Failure::Queries;
@@ -81,7 +81,12 @@ void TLogRead::Start(DeviceLink& link) {
             result.time = *time;
             result.maximum = *maximum;
             shared->progres = 0;
-            const uint32_t size = GetLogSize(usb).value_or(0);
+            const std::optional<uint32_t> announced = GetLogSize(usb);
+            if (!announced) {
+                result.failure = Failure::Queries;
+                return result;
+            }
+            const uint32_t size = *announced;
             shared->announced = size;
             result.announced = size;
             if (size == 0) {

@@ -20,6 +20,7 @@ FirmwareUpload::FirmwareUpload(DeviceLink& link, QObject* parent) : QObject(pare
     connect(FWait, &QTimer::timeout, this, &FirmwareUpload::TimedOut);
     connect(&FLink, &DeviceLink::LoaderArrived, this, &FirmwareUpload::LoaderArrived);
     connect(&FLink, &DeviceLink::MainConnected, this, &FirmwareUpload::InstrumentArrived);
+    connect(&FLink, &DeviceLink::LoaderGone, this, [this] { FLoaderSpent = false; });
 }
 
 FirmwareUpload::~FirmwareUpload() = default;
@@ -40,6 +41,10 @@ bool FirmwareUpload::Start(const FirmwareImage& image) {
         return true;
     }
     if (FLink.LoaderConnected()) {
+        if (FLoaderSpent) {
+            emit Finished(Outcome::LoaderLost);
+            return true;
+        }
         BeginUpload();
         return true;
     }
@@ -105,6 +110,9 @@ void FirmwareUpload::BeginUpload() {
 
 void FirmwareUpload::UploadDone(const UploadResult& result) {
     FBlocksSent = result.blocksSent;
+    // Until the boot loader restarts; a complete upload restarts it, and it leaves after this.
+    if (result.started)
+        FLoaderSpent = true;
     if (!result.complete) {
         Finish(Outcome::LoaderLost);
         return;

@@ -43,7 +43,7 @@ public:
     int ReturnWaitMs = 60000;
 
     // Starts an update with image; false (and nothing happens) while one runs. Without an instrument
-    // it ends at once with NotConnected.
+    // it ends at once with NotConnected, and with a spent boot loader (LoaderSpent) with LoaderLost.
     bool Start(const FirmwareImage& image);
     // Ends a wait with Cancelled; the upload itself cannot be interrupted (the boot loader would be left
     // with part of an image). False when there is no wait to end.
@@ -56,6 +56,10 @@ public:
     // Blocks the last upload sent, and how many it had to send.
     int BlocksSent() const { return FBlocksSent; }
     int BlockCount() const { return FBlockCount; }
+    // The boot loader that is there now took the start of an upload that it did not restart from: it
+    // takes every further report as image data, so a new upload would be written after the old one's
+    // bytes. Only the boot loader restarting (unplugged and back, or switched off and on) clears it.
+    bool LoaderSpent() const { return FLoaderSpent; }
 
 signals:
     void StageChanged(FirmwareUpload::Stage stage);
@@ -80,6 +84,7 @@ private:
     std::optional<FirmwareImage> FImage;
     std::optional<uint32_t> FNewVersion;
     bool FMainBack = false; // the main firmware arrived while the upload job was still running
+    bool FLoaderSpent = false;
     int FBlocksSent = 0;
     int FBlockCount = 0;
 };

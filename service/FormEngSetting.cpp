@@ -57,16 +57,28 @@ void TFormEngSetting::FormShow() {
     }
     SetRunning(true);
     SetMark(false);
+    FPollFailures = 0;
     const bool shortTest = ShortTest;
-    FLink.Run<std::optional<uint8_t>>(
+    struct Started {
+        std::optional<uint8_t> type;
+        bool started = false;
+    };
+    FLink.Run<Started>(
         this,
         [shortTest](TUSBFiture& usb) {
-            const std::optional<uint8_t> type = GetFlashType(usb);
-            StartMemTest(usb, shortTest);
-            return type;
+            Started s;
+            s.type = GetFlashType(usb);
+            s.started = StartMemTest(usb, shortTest);
+            return s;
         },
-        [this](std::optional<uint8_t> type) {
-            ui->lbAtType->setText(tr("Объем памяти: %1").arg(type ? Named(FlashSizeName(*type)) : QStringLiteral("—")));
+        [this](Started s) {
+            ui->lbAtType->setText(tr("Объем памяти: %1").arg(s.type ? Named(FlashSizeName(*s.type)) : QStringLiteral("—")));
+            if (!s.started) {
+                // The instrument never heard of the test: its idle state must not read as a test passed.
+                ui->lbOperation->setText(tr("Прибор не ответил, тест не запущен."));
+                SetRunning(false);
+                return;
+            }
             timTestState->start();
         });
 }
@@ -90,12 +102,16 @@ void TFormEngSetting::timTestStateTimer() {
             if (!FRunning)
                 return;
             if (!state) {
-                // The instrument is gone: the test's end cannot be known any more.
+                // One failed read while the instrument is there: the test runs on, ask again at the next
+                // tick. Gone, or silent several times over: the test's end cannot be known any more.
+                if (FLink.Connected() && ++FPollFailures < MaxPollFailures)
+                    return;
                 timTestState->stop();
                 ui->lbOperation->setText(tr("Прибор отключен, ход теста неизвестен."));
                 SetRunning(false);
                 return;
             }
+            FPollFailures = 0;
             ApplyState(*state);
         });
 }

@@ -56,4 +56,6 @@ private:
     bool FRunning = false;
     bool FPollBusy = false;
     bool FErrorMark = false;
+    static constexpr int MaxPollFailures = 3;
+    int FPollFailures = 0; // state reads failed in a row
 };

@@ -96,7 +96,9 @@ void TForm5::ApplyButton() {
     switch (FUpload->CurrentStage()) {
     case FirmwareUpload::Stage::Idle:
         ui->Button1->setText(tr("Обновить"));
-        ui->Button1->setEnabled(FUpdateWanted);
+        // A boot loader left with part of an image takes no new one: the button waits for it to
+        // restart, as the error box asks, whatever the connection handlers say meanwhile.
+        ui->Button1->setEnabled(FUpdateWanted && !FUpload->LoaderSpent());
         break;
     case FirmwareUpload::Stage::WaitingForLoader:
     case FirmwareUpload::Stage::WaitingForInstrument:
@@ -217,6 +219,7 @@ void TForm5::Finished(FirmwareUpload::Outcome outcome) {
     case FirmwareUpload::Outcome::Cancelled:
         break;
     }
+    ApplyButton();
     repaint();
 }
 

@@ -640,6 +640,10 @@
         <source>Цилиндр %1: %2</source>
         <translation>Cylinder %1: %2</translation>
     </message>
+    <message>
+        <source>Цилиндр %1: копирование прервано, данные этого цилиндра не сохранены (получено %2 из %3 байт).</source>
+        <translation>Cylinder %1: the copy was interrupted; this cylinder's data were not kept (%2 of %3 bytes received).</translation>
+    </message>
 </context>
 <context>
     <name>TFLogHistory</name>
@@ -1572,6 +1576,10 @@
     <message>
         <source>Успешно</source>
         <translation>Successfully</translation>
+    </message>
+    <message>
+        <source>Прибор не ответил, тест не запущен.</source>
+        <translation>The instrument did not answer; the test was not started.</translation>
     </message>
 </context>
 <context>

@@ -142,15 +142,16 @@ private slots:
         QVERIFY(read.ReadProgress() <= 1000);
     }
 
-    // A failed size query reads as an empty log.
-    void failedSizeQueryIsEmpty() {
+    // A failed size query is no size: the copy fails, it is not an empty log that a copy may skip.
+    void failedSizeQueryFails() {
         FBus->WithInstrument([](SimInstrument& instrument) { instrument.SetPressureLog(Ramp(50)); });
         FBus->FailTransferAt(6); // the answer to the size query
         TLogRead read(*FLink, FFolder->filePath("Pressure.pres"));
         std::optional<TEvent> got;
         read.i_fun_event = [&](TEvent e) { got = e; };
         QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 5000);
-        QCOMPARE(*got, r_Size_Zero);
+        QCOMPARE(*got, r_Read_Failed);
+        QVERIFY(!read.ErrorText().isEmpty());
         QVERIFY(!QFile::exists(FFolder->filePath("Pressure.pres")));
     }
 

@@ -210,6 +210,10 @@ private slots:
         QCOMPARE(FWindow->Headline(), QStringLiteral("Обновление ПО Устройства"));
         QCOMPARE(FBus->WithInstrument([](SimInstrument& sim) { return sim.FirmwareVersion(); }), OldVersion);
 
+        // Out long enough for the program to see it gone: a boot loader left with part of an image
+        // takes no new one until it restarts.
+        QVERIFY(!Button()->isEnabled() || !FLink->LoaderConnected());
+        QTRY_VERIFY_WITH_TIMEOUT(!FLink->LoaderConnected(), 5000);
         FErrors.clear();
         FBus->PlugInstrument(true);
         QTRY_VERIFY_WITH_TIMEOUT(FLink->LoaderConnected(), 5000);
