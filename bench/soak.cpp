@@ -5,7 +5,10 @@
 // Every ten seconds it writes the time, the process's resident memory, the points on the curve and the
 // curve's own bytes. It fails (exit code 1) when
 //  - a message box appeared (it is closed and counted),
-//  - the resident memory after the first minute spreads over more than --rss-limit MiB,
+//  - the resident memory after the first minute spreads over more than --rss-limit MiB (6), or grows:
+//    its peak in the last third of the run lies more than half a MiB above its peak in the first third
+//    after that minute (the first reconnection and the first switch of language allocate once; a leak
+//    would go on growing),
 //  - the curve at the end is not whole: it has a gap of more than half a second inside the sweep
 //    window, does not reach back over the time since it was last started, or leaves the value axis.
 // scripts/soak runs it on a virtual X display; --minutes shortens or lengthens the run.
@@ -31,6 +34,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
+#include <vector>
 #include <cstdio>
 #include <qcustomplot.h>
 #include <unistd.h>
@@ -89,9 +94,10 @@ int main(int argc, char** argv) {
     QCommandLineOption minutesOpt(QStringLiteral("minutes"), QStringLiteral("Length of the run."), QStringLiteral("minutes"), QStringLiteral("30"));
     QCommandLineOption unplugOpt(QStringLiteral("unplug-every"), QStringLiteral("Seconds between unplugs."), QStringLiteral("s"), QStringLiteral("60"));
     QCommandLineOption langOpt(QStringLiteral("language-every"), QStringLiteral("Seconds between language switches."), QStringLiteral("s"), QStringLiteral("300"));
-    QCommandLineOption rssOpt(QStringLiteral("rss-limit"), QStringLiteral("Allowed spread of resident memory after the first minute, MiB."), QStringLiteral("MiB"), QStringLiteral("4"));
+    QCommandLineOption rssOpt(QStringLiteral("rss-limit"), QStringLiteral("Allowed spread of resident memory after the first minute, MiB."), QStringLiteral("MiB"), QStringLiteral("6"));
+    QCommandLineOption ignoreRssOpt(QStringLiteral("ignore-rss"), QStringLiteral("Do not judge resident memory (sanitizer builds)."));
     QCommandLineOption csvOpt(QStringLiteral("csv"), QStringLiteral("Also write the samples to this file."), QStringLiteral("file"));
-    parser.addOptions({minutesOpt, unplugOpt, langOpt, rssOpt, csvOpt});
+    parser.addOptions({minutesOpt, unplugOpt, langOpt, rssOpt, ignoreRssOpt, csvOpt});
     parser.process(app);
     const double totalS = parser.value(minutesOpt).toDouble() * 60;
     const int unplugEveryS = parser.value(unplugOpt).toInt();
@@ -152,6 +158,7 @@ int main(int argc, char** argv) {
     int unplugs = 0, switches = 0, restarts = 0;
     QStringList boxes;
     double rssMin = 1e9, rssMax = 0, rssAtMinute = -1, rssPeak = 0;
+    std::vector<std::pair<double, double>> rssSamples; // seconds, MiB; after the first minute
     bool wantCurve = true;
 
     // A curve the user wants runs: whenever the start button can be pressed and is not, it is pressed.
@@ -204,6 +211,7 @@ int main(int argc, char** argv) {
         if (running && s >= 60) {
             if (rssAtMinute < 0)
                 rssAtMinute = rss;
+            rssSamples.emplace_back(s, rss);
             rssMin = std::min(rssMin, rss);
             rssMax = std::max(rssMax, rss);
         }
@@ -223,18 +231,32 @@ int main(int argc, char** argv) {
 
     const CurveCheck curve = CheckCurve(form.Chart(), sinceStart.isValid() ? sinceStart.elapsed() / 1000.0 : 0);
     const double spread = rssMax - rssMin;
+    double firstThirdPeak = 0, lastThirdPeak = 0;
+    if (!rssSamples.empty()) {
+        const double from = rssSamples.front().first, span = rssSamples.back().first - from;
+        for (const auto& [at, rss] : rssSamples) {
+            if (at <= from + span / 3)
+                firstThirdPeak = std::max(firstThirdPeak, rss);
+            if (at >= from + 2 * span / 3)
+                lastThirdPeak = std::max(lastThirdPeak, rss);
+        }
+    }
+    const bool rssFlat = parser.isSet(ignoreRssOpt) || rssSamples.empty() || (spread <= rssLimit && lastThirdPeak <= firstThirdPeak + 0.5);
     std::printf("\nsoak: %.1f min, %d unplugs, %d curve starts, %d language switches, %lld message boxes\n",
                 wall.elapsed() / 60000.0, unplugs, restarts, switches, static_cast<long long>(boxes.size()));
     if (rssAtMinute >= 0)
         std::printf("soak: resident memory after the first minute %.1f MiB, then %.1f .. %.1f MiB (spread %.1f MiB, "
                     "limit %.1f); peak %.1f MiB\n",
                     rssAtMinute, rssMin, rssMax, spread, rssLimit, rssPeak);
+    if (!rssSamples.empty())
+        std::printf("soak: peak in the first third after it %.1f MiB, in the last third %.1f MiB: %s\n", firstThirdPeak,
+                    lastThirdPeak, rssFlat ? "flat" : "NOT FLAT");
     std::printf("soak: curve %d points, %.2f .. %.2f s, largest gap in the window %.3f s, %d points off the value "
                 "axis (%.0f .. %.0f): %s\n",
                 curve.points, curve.firstKey, curve.lastKey, curve.largestGap, curve.offAxis,
                 form.Chart()->yAxis->range().lower, form.Chart()->yAxis->range().upper,
                 curve.whole ? "whole" : "NOT WHOLE");
-    const bool ok = boxes.isEmpty() && curve.whole && (rssAtMinute < 0 || spread <= rssLimit);
+    const bool ok = boxes.isEmpty() && curve.whole && rssFlat;
     std::printf("soak: %s\n", ok ? "passed" : "FAILED");
     std::fflush(stdout);
     windows.SaveSettings();
