@@ -336,7 +336,8 @@ int main(int argc, char** argv) {
                 versionBefore = snapshot.version.value_or(0);
         });
         link.Start();
-        const bool linked = WaitFor([&] { return link.Connected(); });
+        // Connected() turns true from its own queued call, which can be handled before ours: wait for both.
+        const bool linked = WaitFor([&] { return link.Connected() && versionBefore; });
         if (!Check(linked && versionBefore == newVersion,
                    QStringLiteral("the device link connects the instrument, version 0x%1")
                        .arg(versionBefore.value_or(0), 0, 16)))
