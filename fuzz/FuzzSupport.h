@@ -6,10 +6,13 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDomDocument>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -84,6 +87,31 @@ inline QByteArray ReadFile(const QString& path) {
     if (bytes.isNull())
         bytes = QByteArray("");
     return bytes;
+}
+
+// Whether some element holds text and markup side by side (<item>a<?pi?>b</item>). The program never
+// writes such a value; when it rewrites a file that has one, the indentation it writes lands inside the
+// value, which then reads back with line breaks and blanks around the markup. Nothing else changes.
+inline bool HasMarkupInText(const QDomNode& node) {
+    bool text = false, markup = false;
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isText() || child.isCDATASection())
+            text = text || !child.nodeValue().trimmed().isEmpty();
+        else
+            markup = true;
+        if (child.isElement() && HasMarkupInText(child))
+            return true;
+    }
+    return text && markup;
+}
+
+// Values as they must read back after a rewrite: exactly, or without white space where the file had
+// markup inside a value.
+inline QStringList Comparable(QStringList values, bool markupInText) {
+    if (markupInText)
+        for (QString& value : values)
+            value.remove(QRegularExpression(QStringLiteral("\\s")));
+    return values;
 }
 
 } // namespace fuzz

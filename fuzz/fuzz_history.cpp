@@ -54,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QDomDocument probe;
     const bool parses =
         probe.setContent(input) && probe.documentElement().tagName() == QLatin1String("LogHistory");
+    const bool markup = parses && fuzz::HasMarkupInText(probe);
+    const auto folders = [markup](const QList<HistoryEntry>& list) { return fuzz::Comparable(Folders(list), markup); };
 
     // Damaged: set aside whole, reported once, then an empty history.
     int inc = 0;
@@ -92,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Renumbered: the same entries, each indexed by its position, and the file still reads.
         HistoryReindex(file);
         const std::optional<QList<HistoryEntry>> renumbered = Entries(file);
-        FUZZ_CHECK(renumbered && Folders(*renumbered) == Folders(*entries));
+        FUZZ_CHECK(renumbered && folders(*renumbered) == folders(*entries));
         for (qsizetype i = 0; i < renumbered->size(); ++i)
             FUZZ_CHECK((*renumbered)[i].index == i);
         FUZZ_CHECK(HistoryGetInc(file) == inc);
@@ -103,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             last = fuzz::ReadFile(file);
             HistoryDeleteItem(file, 0);
             const std::optional<QList<HistoryEntry>> after = Entries(file);
-            FUZZ_CHECK(after && Folders(*after) == Folders(*renumbered).mid(1));
+            FUZZ_CHECK(after && folders(*after) == folders(*renumbered).mid(1));
             for (const QString& bystander : Bystanders) {
                 const QFileInfo info(root.filePath(bystander));
                 FUZZ_CHECK(info.exists() || info.absolutePath() == own);

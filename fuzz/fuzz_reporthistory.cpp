@@ -45,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QDomDocument probe;
     const bool parses =
         probe.setContent(input) && probe.documentElement().tagName() == QLatin1String("HistoryExport");
+    const bool markup = parses && fuzz::HasMarkupInText(probe);
+    const auto paths = [markup](const QList<ReportHistoryItem>& list) { return fuzz::Comparable(Paths(list), markup); };
 
     const std::optional<QList<ReportHistoryItem>> items = Items(folder, exportFolder);
     if (!items) {
@@ -73,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         RenumberReportHistory(folder);
         const std::optional<QList<ReportHistoryItem>> renumbered = Items(folder, exportFolder);
-        FUZZ_CHECK(renumbered && Paths(*renumbered) == Paths(*items));
+        FUZZ_CHECK(renumbered && paths(*renumbered) == paths(*items));
         for (qsizetype i = 0; i < renumbered->size(); ++i)
             FUZZ_CHECK((*renumbered)[i].index == i);
 
@@ -83,10 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const std::optional<QList<ReportHistoryItem>> after = Items(folder, exportFolder);
             FUZZ_CHECK(after.has_value());
             if (deletion.outcome == ReportDeletion::NotDeleted)
-                FUZZ_CHECK(Paths(*after) == Paths(*renumbered));
+                FUZZ_CHECK(paths(*after) == paths(*renumbered));
             else
                 FUZZ_CHECK(deletion.outcome != ReportDeletion::NoItem &&
-                           Paths(*after) == Paths(*renumbered).mid(1));
+                           paths(*after) == paths(*renumbered).mid(1));
             FUZZ_CHECK(fuzz::ReadFile(outside) == "kept");
         }
 

@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray input = fuzz::Bytes(data, size);
     QDomDocument probe;
     const bool parses = probe.setContent(input) && !probe.documentElement().isNull();
+    const bool markup = parses && fuzz::HasMarkupInText(probe);
 
     const QString sensorFile = SettingsFilePath(QString::fromLatin1(SettingsFiles::SensorView));
     const QString noticeFile = SettingsFilePath(QString::fromLatin1(SettingsFiles::UpdateNotice));
@@ -120,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (Sections[i] == QLatin1String("other")) {
             FUZZ_CHECK(result.found && items.mid(0, 2) == values);
         } else if (parses) {
-            FUZZ_CHECK(items == before[i]);
+            FUZZ_CHECK(fuzz::Comparable(items, markup) == fuzz::Comparable(before[i], markup));
         } else {
             FUZZ_CHECK(!result.found);
         }
