@@ -29,12 +29,6 @@ int toInt(qint64 value, int defaultValue) {
     return static_cast<int>(value);
 }
 
-// Settings copied from the Windows program carry folders such as "C:\...\files\"; those and
-// relative ones are no place on this system. A resource path (":/...") is not a folder either.
-bool isFolderOfThisSystem(const QString& folder) {
-    return QDir::isAbsolutePath(folder) && !folder.startsWith(QLatin1Char(':'));
-}
-
 QList<QRect> availableScreenAreas() {
     QList<QRect> areas;
     if (QScreen* primary = QGuiApplication::primaryScreen())
@@ -138,9 +132,9 @@ QString LoadAllSettings(QWidget& mainWindow, TForm1& settings) {
     LanguageDispatcher::instance().SetActiveLanguage(language);
 
     // The defaults are created whether or not the stored folders are used, so they always exist.
-    const QString screenshots = MakeProgramFolder(QStringLiteral("files/screenshot/pressure/"));
-    const QString exports = MakeProgramFolder(QStringLiteral("files/report/export/"));
-    const QString history = MakeProgramFolder(QStringLiteral("files/report/history/"));
+    const QString screenshots = MakeProgramFolder(QString::fromLatin1(DefaultFolders::Screenshots));
+    const QString exports = MakeProgramFolder(QString::fromLatin1(DefaultFolders::Export));
+    const QString history = MakeProgramFolder(QString::fromLatin1(DefaultFolders::ReportHistory));
 
     list.open();
     list.LoadSection(SettingsFilePath(QString::fromLatin1(SettingsFiles::Application)), Section);
@@ -158,7 +152,8 @@ QString LoadAllSettings(QWidget& mainWindow, TForm1& settings) {
     bool replaced = false;
     auto folder = [&list, &replaced](const QString& defaultFolder) {
         const QString stored = list.NextString(defaultFolder);
-        if (stored == defaultFolder || isFolderOfThisSystem(stored))
+        // Settings copied from the Windows program carry folders such as "C:\...\files\".
+        if (stored == defaultFolder || IsFolderOfThisSystem(stored))
             return stored;
         replaced = true;
         return defaultFolder;

@@ -2,6 +2,7 @@
 #include "app/DialogSettings.h"
 
 #include "app/Unit1.h"
+#include "core/ProgramFolder.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -68,15 +69,15 @@ bool DialogSettings::Editing() const {
 }
 
 QString DialogSettings::ScreenshotFolder() const {
-    return FDialog ? FDialog->Edit1->text() : QString();
+    return UsableFolder(FDialog ? FDialog->Edit1->text() : QString(), DefaultFolders::Screenshots);
 }
 
 QString DialogSettings::ExportFolder() const {
-    return FDialog ? FDialog->edExportPatch->text() : QString();
+    return UsableFolder(FDialog ? FDialog->edExportPatch->text() : QString(), DefaultFolders::Export);
 }
 
 QString DialogSettings::ReportHistoryFolder() const {
-    return FDialog ? FDialog->edReportHistory->text() : QString();
+    return UsableFolder(FDialog ? FDialog->edReportHistory->text() : QString(), DefaultFolders::ReportHistory);
 }
 
 WorkshopDetails DialogSettings::Workshop() const {

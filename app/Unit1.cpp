@@ -3,6 +3,7 @@
 #include "ui_Unit1.h"
 
 #include "core/ProgramFolder.h"
+#include "core/UserFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
-#include <QSaveFile>
 #include <QShowEvent>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
@@ -307,11 +307,11 @@ void TForm1::SetLogo(const QString& source) {
 
     // The old logo stays until the new one is safely on disk.
     const QString target = LogoFilePath();
-    QSaveFile file(target);
-    if (jpeg.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size() ||
-        !file.commit()) {
+    QString error = tr("картинка не кодируется в JPEG");
+    if (jpeg.isEmpty() || !WriteUserFile(target, jpeg, &error)) {
         if (ShowMessage)
-            ShowMessage(QMessageBox::Critical, tr("Ошибка"), tr("Не удалось сохранить логотип"));
+            ShowMessage(QMessageBox::Critical, tr("Ошибка"),
+                        tr("Не удалось сохранить логотип %1: %2").arg(QDir::toNativeSeparators(target), error));
         return;
     }
     CompLogoPatch = target;

@@ -25,6 +25,7 @@
 #include "live/DisplayFormat.h"
 #include "live/SenseComboBox.h"
 #include "core/ProgramFolder.h"
+#include "core/UserFile.h"
 #include "widgets/SvgIcon.h"
 #include "device/DeviceLink.h"
 #include "app/Unit1.h"
@@ -43,7 +44,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QProcess>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QTimer>
 #include <QtEndian>
@@ -283,11 +283,8 @@ void TForm3::FormCreate(HidAccess& hid) {
         throw std::runtime_error(
             QCoreApplication::translate("TForm3", "В программе нет ресурса картинки-заглушки ImgDem.")
                 .toStdString());
-    QSaveFile demoFile(DemoPicturePath());
-    if (demoFile.open(QIODevice::WriteOnly)) {
-        demoFile.write(demo.readAll());
-        demoFile.commit();
-    }
+    // Without it the report shows empty frames for unmeasured cylinders; nothing the user made is lost.
+    WriteUserFile(DemoPicturePath(), demo.readAll());
 
     // The recording panel and the memory tests wait until an instrument says its log memory is usable.
     ui->pl_log->setEnabled(false);

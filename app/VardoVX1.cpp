@@ -2,6 +2,7 @@
 #include "app/VardoVX1.h"
 
 #include "core/LanguageDispatcher.h"
+#include "core/UserFile.h"
 #include "app/ProgramWindows.h"
 #include "device/HidrawAccess.h"
 #include "simulator/SimulatedBus.h"
@@ -17,7 +18,6 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QPalette>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
@@ -57,10 +57,10 @@ int ExportCsvCommand(const QString& logFile, const QString& outFile) {
                 throw std::runtime_error(out.errorString().toStdString());
             return 0;
         }
-        QSaveFile out(outFile);
-        if (!out.open(QIODevice::WriteOnly))
+        UserFileWriter out(outFile);
+        if (!out.open())
             throw std::runtime_error(QStringLiteral("%1: %2").arg(outFile, out.errorString()).toStdString());
-        ExportCsv(logFile, out);
+        ExportCsv(logFile, out.device());
         if (!out.commit())
             throw std::runtime_error(QStringLiteral("%1: %2").arg(outFile, out.errorString()).toStdString());
         return 0;

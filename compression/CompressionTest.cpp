@@ -6,6 +6,7 @@
 #include "core/ProgramFolder.h"
 #include "core/ProgramSettings.h"
 #include "core/SettingsStore.h"
+#include "core/UserFile.h"
 #include "device/DeviceLink.h"
 #include "device/FitureFun.h"
 #include "live/ChartView.h"
@@ -332,18 +333,19 @@ void CompressionTest::sbCompareCilClick() {
     FCompareView->activateWindow();
 }
 
-QString CompressionTest::KeepFinished() {
+QString CompressionTest::KeepFinished(QStringList* failures) {
     const QString folder = MakeProgramFolder(NewMeasurementFolder(QStringLiteral("compres")));
     if (folder.isEmpty())
         throw std::runtime_error(tr("Не удалось создать папку для журнала компрессии").toStdString());
     // A cylinder whose working file cannot be copied is still listed with its maximum; its curve is
-    // missing from the kept test.
+    // missing from the kept test, never there cut short.
     for (Tfr* tile : CilFrames) {
         if (!tile->Finish || tile->i_patch_bin.isEmpty())
             continue;
         const QString target = QDir(folder).filePath(QFileInfo(tile->i_patch_bin).fileName());
-        QFile::remove(target);
-        QFile::copy(tile->i_patch_bin, target);
+        QString reason;
+        if (!CopyUserFile(tile->i_patch_bin, target, &reason) && failures)
+            *failures << tr("Не удалось сохранить кривую %1: %2").arg(QDir::toNativeSeparators(target), reason);
     }
     log_compres_patch = QDir::cleanPath(folder);
     return log_compres_patch;
@@ -351,8 +353,9 @@ QString CompressionTest::KeepFinished() {
 
 QString CompressionTest::ArchiveFinished(const QString& name, TFLogHistory& history, QString* error) {
     QString folder;
+    QStringList failures;
     try {
-        folder = KeepFinished();
+        folder = KeepFinished(&failures);
     } catch (const std::exception& e) {
         if (error)
             *error = QString::fromUtf8(e.what());
@@ -363,5 +366,7 @@ QString CompressionTest::ArchiveFinished(const QString& name, TFLogHistory& hist
         if (tile->Finish)
             history.Add_Items(folder, ht_Compress, name, uint16_t(tile->PressureMAX), uint8_t(i));
     }
+    if (error && !failures.isEmpty())
+        *error = failures.join(QLatin1Char('\n'));
     return folder;
 }

@@ -60,9 +60,9 @@ public:
     // Loads the six cylinder files of a kept test in folder patch into the tiles and the chart.
     void LogCompresToChart(const QString& patch);
     // Copies the finished cylinders' files to a new folder below files/logs/compres/ named by the
-    // time; returns the folder (also in log_compres_patch). A file that cannot be copied is left out;
-    // a folder that cannot be made throws.
-    QString KeepFinished();
+    // time; returns the folder (also in log_compres_patch). A file that cannot be copied is left out
+    // and its reason added to failures; a folder that cannot be made throws.
+    QString KeepFinished(QStringList* failures = nullptr);
     // The finished cylinders compared as they stand now: their curves aligned at the start level of
     // the panel, judged against the threshold share.
     CylinderComparison Comparison() const;

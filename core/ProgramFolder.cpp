@@ -70,6 +70,22 @@ QString JoinPath(const QString& folder, const QString& name) {
     return joined + QLatin1Char('/') + tail;
 }
 
+bool IsFolderOfThisSystem(const QString& folder) {
+    if (folder.trimmed().isEmpty() || folder.startsWith(QLatin1Char(':')) || !QDir::isAbsolutePath(folder))
+        return false;
+    const QFileInfo info(folder);
+    return !info.exists() || info.isDir();
+}
+
+QString UsableFolder(const QString& setting, const char* defaultSub) {
+    if (IsFolderOfThisSystem(setting))
+        return setting;
+    const QString sub = QString::fromLatin1(defaultSub);
+    const QString made = MakeProgramFolder(sub);
+    // A default that cannot be made is still the place meant; writing there fails with its name.
+    return made.isEmpty() ? JoinPath(ProgramFolder(), sub) : made;
+}
+
 QString MakeProgramFolder(const QString& sub, const QString& base) {
     const QString root = base.isEmpty() ? ProgramFolder() : base;
     QString path = QDir::cleanPath(JoinPath(root, sub));

@@ -13,6 +13,21 @@ void SetProgramFolder(const QString& folder);
 // returns the joined path with a trailing separator, or an empty string when it cannot be created.
 QString MakeProgramFolder(const QString& sub, const QString& base = QString());
 
+// The default places of the three folder settings, below the program folder.
+namespace DefaultFolders {
+inline constexpr char Screenshots[] = "files/screenshot/pressure/";
+inline constexpr char Export[] = "files/report/export/";
+inline constexpr char ReportHistory[] = "files/report/history/";
+} // namespace DefaultFolders
+
+// Whether a folder setting names a folder of this system: an absolute path (a Windows path such as
+// "C:\..." copied from the Windows program is none here), not a resource (":/..."), not a file.
+bool IsFolderOfThisSystem(const QString& folder);
+// The folder a folder setting stands for: itself when it names a folder of this system, else its
+// default below the program folder (made when missing). An empty setting never means the working
+// folder: files written there could not be found again.
+QString UsableFolder(const QString& setting, const char* defaultSub);
+
 // Joins a folder and a file name with exactly one separator, whether or not the folder ends in one.
 QString JoinPath(const QString& folder, const QString& name);
 

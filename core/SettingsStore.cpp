@@ -2,13 +2,13 @@
 #include "core/SettingsStore.h"
 
 #include "core/ProgramFolder.h"
+#include "core/UserFile.h"
 #include "core/XmlWriteBack.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <limits>
 
@@ -156,12 +156,12 @@ void WriteItemsSection(const QString& file, const QString& section, const QStrin
                 "SettingsStore", "Файл настроек %1 не был бы прочитан после записи, он оставлен как есть")
                 .arg(file)
                 .toStdString());
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) < 0 || !out.commit())
+    QString error;
+    if (!WriteUserFile(file, data, &error))
         throw SettingsError(
             QCoreApplication::translate("SettingsStore", "Не удалось записать файл настроек %1: %2")
-                .arg(file, out.errorString())
-                .toStdString());
+                                .arg(file, error)
+                                .toStdString());
 }
 
 ItemsSectionResult ReadItemsSection(const QString& file, const QString& section, QStringList& list) {

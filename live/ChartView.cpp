@@ -3,14 +3,15 @@
 
 #include "core/ProgramFolder.h"
 #include "core/ProgramSettings.h"
+#include "core/UserFile.h"
 #include "widgets/ZoomScrollBar.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QToolButton>
@@ -685,14 +686,11 @@ bool ChartView::SaveReportPicture(const QString& name) {
     const QImage picture = ChartBitmap(640, 360);
     if (picture.isNull())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!picture.save(&file, "BMP")) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (picture.isNull() || !buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "BMP"))
+        bytes.clear();
+    return !bytes.isEmpty() && WriteUserFile(path, bytes);
 }
 
 QImage ChartView::ChartBitmap(int width, int height) {

@@ -2,6 +2,7 @@
 #include "live/Playback.h"
 
 #include "live/ChartView.h"
+#include "core/UserFile.h"
 #include "logs/BinLog.h"
 #include "logs/CsvExport.h"
 
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QTimer>
 #include <QWidget>
 #include <stdexcept>
@@ -161,11 +161,11 @@ void PressurePlayback::open_binAccept(const QString& file) {
 
 void PressurePlayback::ExportShownCurve(const QString& target) const {
     // A failed read leaves no half file behind.
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    UserFileWriter out(target);
+    if (!out.open())
         throw std::runtime_error(
             tr("Не удалось записать %1: %2").arg(QDir::toNativeSeparators(target), out.errorString()).toStdString());
-    ExportCsv(FShownFile, out);
+    ExportCsv(FShownFile, out.device());
     if (!out.commit())
         throw std::runtime_error(
             tr("Не удалось записать %1: %2").arg(QDir::toNativeSeparators(target), out.errorString()).toStdString());

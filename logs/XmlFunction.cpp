@@ -3,6 +3,7 @@
 
 #include "core/ProgramFolder.h"
 #include "core/StoredDates.h"
+#include "core/UserFile.h"
 #include "core/XmlWriteBack.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <limits>
 
@@ -52,9 +52,9 @@ void Save(const QString& file, QDomDocument& doc) {
     if (!ReadsBackAsXml(bytes))
         throw HistoryError(QCoreApplication::translate("XmlFunction", "История %1 не была бы прочитана после записи и оставлена как есть.").arg(file).toStdString());
     QDir().mkpath(QFileInfo(file).absolutePath());
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) < 0 || !out.commit())
-        throw HistoryError(QCoreApplication::translate("XmlFunction", "Не удалось записать историю %1: %2").arg(file, out.errorString()).toStdString());
+    QString error;
+    if (!WriteUserFile(file, bytes, &error))
+        throw HistoryError(QCoreApplication::translate("XmlFunction", "Не удалось записать историю %1: %2").arg(file, error).toStdString());
 }
 
 QList<QDomElement> Entries(const QDomElement& root) {

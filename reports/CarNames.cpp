@@ -2,12 +2,12 @@
 #include "reports/CarNames.h"
 
 #include "core/ProgramFolder.h"
+#include "core/UserFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -68,11 +68,10 @@ CarNames RememberCarName(const QString& folder, const QString& name) {
     for (const QString& n : names)
         bytes += n.toUtf8() + "\r\n";
     QDir().mkpath(QFileInfo(file).absolutePath());
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    QString error;
+    if (!WriteUserFile(file, bytes, &error)) {
         current.error =
-            QCoreApplication::translate("CarNames", "Не удалось записать список автомобилей %1: %2")
-                .arg(file, out.errorString());
+            QCoreApplication::translate("CarNames", "Не удалось записать список автомобилей %1: %2").arg(file, error);
         return current;
     }
     return Read(file);

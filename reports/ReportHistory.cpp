@@ -3,6 +3,7 @@
 
 #include "core/ProgramFolder.h"
 #include "core/StoredDates.h"
+#include "core/UserFile.h"
 #include "core/XmlWriteBack.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 
@@ -62,11 +62,11 @@ void Save(const QString& file, QDomDocument& doc) {
     if (!ReadsBackAsXml(bytes))
         throw ReportHistoryError(QCoreApplication::translate("ReportHistory", "История отчетов %1 не была бы прочитана после записи и оставлена как есть.").arg(file).toStdString());
     QDir().mkpath(QFileInfo(file).absolutePath());
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) < 0 || !out.commit())
+    QString error;
+    if (!WriteUserFile(file, bytes, &error))
         throw ReportHistoryError(
             QCoreApplication::translate("ReportHistory", "Не удалось записать историю отчетов %1: %2")
-                .arg(file, out.errorString())
+                .arg(file, error)
                 .toStdString());
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/ReportLayer.h"
 
+#include "core/UserFile.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -12,7 +14,6 @@
 #include <QPixmap>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -456,15 +457,10 @@ bool ReportPage::ExportPdf(const QString& path, QString* error) const {
     const QByteArray pdf = Pdf(error);
     if (pdf.isEmpty())
         return false;
-    QSaveFile file(path);
-    // The explicit flush: a write that fails only when the buffer goes to disk inside commit() would
-    // otherwise not stop the rename, and a cut-off file would replace the old one.
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.flush() ||
-        !file.commit()) {
+    QString reason;
+    if (!WriteUserFile(path, pdf, &reason)) {
         if (error)
-            *error = QCoreApplication::translate("ReportPage", "Не удалось записать %1: %2")
-                         .arg(path, file.errorString());
-        file.cancelWriting();
+            *error = QCoreApplication::translate("ReportPage", "Не удалось записать %1: %2").arg(path, reason);
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 
 #include "core/ProgramFolder.h"
 #include "core/ProgramSettings.h"
+#include "core/UserFile.h"
 #include "reports/CarNames.h"
 #include "reports/ReportFiles.h"
 #include "reports/ReportHistory.h"
@@ -10,6 +11,7 @@
 #include "widgets/FindControl.h"
 #include "widgets/SvgIcon.h"
 
+#include <QBuffer>
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -26,7 +28,6 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -387,12 +388,16 @@ void ReportsView::ToolButton6Click() {
     QDir().mkdir(folder);
     const QString path = JoinPath(folder, ChartScreenshotName(QDateTime::currentDateTime()));
     const QImage picture = ChartPicture ? ChartPicture(1280, 720) : QImage();
-    QSaveFile file(path);
-    bool saved = !picture.isNull() && file.open(QIODevice::WriteOnly) && picture.save(&file, "BMP");
-    saved = saved ? file.commit() : (file.cancelWriting(), false);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (picture.isNull() || !buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "BMP"))
+        bytes.clear();
+    QString error = tr("нет картинки графика");
+    const bool saved = !bytes.isEmpty() && WriteUserFile(path, bytes, &error);
     if (Notice)
         Notice(saved ? tr("Снимок графика сохранен: %1").arg(QDir::toNativeSeparators(path))
-                     : tr("Не удалось сохранить снимок графика: %1").arg(QDir::toNativeSeparators(path)));
+                     : tr("Не удалось сохранить снимок графика: %1").arg(QDir::toNativeSeparators(path)) +
+                           QStringLiteral(" (") + error + QLatin1Char(')'));
 }
 
 bool ReportsView::eventFilter(QObject* watched, QEvent* event) {

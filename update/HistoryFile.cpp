@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "update/HistoryFile.h"
 
+#include "core/UserFile.h"
 #include "core/XmlWriteBack.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 namespace {
@@ -67,8 +67,8 @@ std::optional<QString> WriteHistoryEntry(const QString& path, uint32_t version, 
     QDomDocument check;
     if (!check.setContent(bytes) || check.documentElement().firstChildElement(name).text() != text)
         return Text(QT_TRANSLATE_NOOP("TForm7", "Файл %1 не был бы прочитан после записи и оставлен как есть.")).arg(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Text(QT_TRANSLATE_NOOP("TForm7", "Не удалось записать файл %1: %2")).arg(path, file.errorString());
+    QString error;
+    if (!WriteUserFile(path, bytes, &error))
+        return Text(QT_TRANSLATE_NOOP("TForm7", "Не удалось записать файл %1: %2")).arg(path, error);
     return std::nullopt;
 }

@@ -60,7 +60,9 @@ InstallerDownload::~InstallerDownload() {
 bool InstallerDownload::Start(const QUrl& url, const QString& target) {
     Abort();
     FFile = std::make_unique<QSaveFile>(target);
-    if (!FFile->open(QIODevice::WriteOnly)) {
+    // Unbuffered: a chunk that does not reach the disk fails its own write, not a flush inside commit(),
+    // which Qt 6.4 would not stop from renaming the cut-off file into place.
+    if (!FFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         FFile.reset();
         return false;
     }
@@ -185,7 +187,11 @@ void InstallerDownload::DropReply() {
 bool InstallerDownload::Commit() {
     if (!FFile || FReply)
         return false;
-    const bool done = FFile->commit();
+    bool done = FFile->flush();
+    if (done)
+        done = FFile->commit();
+    else
+        FFile->cancelWriting();
     FFile.reset();
     return done;
 }

@@ -158,6 +158,10 @@
         <source>Не удалось создать папку для журнала компрессии</source>
         <translation>Cannot create the folder for the compression log</translation>
     </message>
+    <message>
+        <source>Не удалось сохранить кривую %1: %2</source>
+        <translation>Could not save the curve %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>CylinderCompareView</name>
@@ -426,6 +430,10 @@
         <source>Не удалось сохранить снимок графика: %1</source>
         <translation>Could not save the chart screenshot: %1</translation>
     </message>
+    <message>
+        <source>нет картинки графика</source>
+        <translation>no picture of the chart</translation>
+    </message>
 </context>
 <context>
     <name>SensorSelection</name>
@@ -642,7 +650,7 @@
     </message>
     <message>
         <source>Цилиндр %1: копирование прервано, данные этого цилиндра не сохранены (получено %2 из %3 байт).</source>
-        <translation>Cylinder %1: the copy was interrupted; this cylinder's data were not kept (%2 of %3 bytes received).</translation>
+        <translation>Cylinder %1: the copy was interrupted; this cylinder&apos;s data were not kept (%2 of %3 bytes received).</translation>
     </message>
 </context>
 <context>
@@ -991,10 +999,6 @@
         <translation>Cannot read the image</translation>
     </message>
     <message>
-        <source>Не удалось сохранить логотип</source>
-        <translation>Cannot save the logo</translation>
-    </message>
-    <message>
         <source>&amp;Длительность развертки, с</source>
         <translation>&amp;Sweep duration, s</translation>
     </message>
@@ -1025,6 +1029,14 @@
     <message>
         <source>&amp;Отчество</source>
         <translation>&amp;Patronymic</translation>
+    </message>
+    <message>
+        <source>картинка не кодируется в JPEG</source>
+        <translation>the picture cannot be stored as JPEG</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить логотип %1: %2</source>
+        <translation>Could not save the logo %1: %2</translation>
     </message>
 </context>
 <context>

@@ -14,6 +14,7 @@
 #include "logs/LogsView.h"
 #include "logs/WriteBinLog.h"
 #include "logs/XmlFunction.h"
+#include "reports/ReportHistory.h"
 #include "reports/ReportsView.h"
 #include "simulator/SimulatedBus.h"
 #include "tests/app/MainWindowStart.h"
@@ -222,6 +223,51 @@ private slots:
         QCOMPARE(shots.size(), 1);
         const QImage shot(QDir(form.Settings().ScreenshotFolder()).filePath(shots[0]));
         QCOMPARE(shot.size(), QSize(1280, 720));
+    }
+
+    // A folder setting left empty or naming no folder of this system falls back to its default: the
+    // PDF lands there with its full path in the history and can be deleted again, the screenshot too.
+    void unusableFolderSettingsFallBack_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks") << QStringLiteral("   ");
+        QTest::newRow("relative") << QStringLiteral("export");
+        QTest::newRow("Windows") << QStringLiteral("C:\\Vardo\\files\\report\\export\\");
+        QTest::newRow("resource") << QStringLiteral(":/rcdata");
+        QTest::newRow("a file") << QStringLiteral("<file>");
+    }
+    void unusableFolderSettingsFallBack() {
+        QFETCH(QString, setting);
+        TForm3& form = Start();
+        if (setting == QLatin1String("<file>")) {
+            setting = FFolder->filePath(QStringLiteral("not-a-folder"));
+            QFile file(setting);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        TForm1* dialog = form.SettingsDialog();
+        for (const char* name : {"Edit1", "edExportPatch", "edReportHistory"})
+            dialog->findChild<QLineEdit*>(name)->setText(setting);
+        QCOMPARE(form.Settings().ExportFolder(), FFolder->filePath(QStringLiteral("files/report/export/")));
+        QCOMPARE(form.Settings().ReportHistoryFolder(), FFolder->filePath(QStringLiteral("files/report/history/")));
+        QCOMPARE(form.Settings().ScreenshotFolder(), FFolder->filePath(QStringLiteral("files/screenshot/pressure/")));
+
+        form.findChild<QAction*>("acPdfExport")->trigger();
+        const QString pdf = form.Reports().LastPdf();
+        QCOMPARE(QFileInfo(pdf).absolutePath(), FFolder->filePath(QStringLiteral("files/report/export")));
+        QVERIFY(QFile::exists(pdf));
+        const QList<ReportHistoryItem> items = ReportHistoryItems(form.Settings().ReportHistoryFolder(),
+                                                                  form.Settings().ExportFolder());
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items[0].filePath, pdf);
+        auto* list = form.findChild<QTreeWidget*>("ReportList");
+        list->topLevelItem(0)->child(0)->setSelected(true);
+        QTest::keyRelease(list, Qt::Key_Delete);
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(Rows(list).isEmpty());
+
+        form.findChild<QAction*>("ToolButton6")->trigger();
+        QCOMPARE(QDir(FFolder->filePath(QStringLiteral("files/screenshot/pressure"))).entryList({"SCP_*.bmp"}).size(), 1);
+        QCOMPARE(QDir(QDir::currentPath()).entryList({"SCP_*.bmp", "*.pdf", "history.xml"}), QStringList());
     }
 
 private:
