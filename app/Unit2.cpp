@@ -21,6 +21,7 @@
 #include "update/UpdateCheck.h"
 #include "update/Unit6.h"
 #include "update/Unit7.h"
+#include "updater/InstallerName.h"
 #include "live/Playback.h"
 #include "live/DisplayFormat.h"
 #include "live/SenseComboBox.h"
@@ -433,7 +434,8 @@ void TForm3::FormShow() {
     connect(FLink.get(), &DeviceLink::LoaderGone, this, &TForm3::LoaderDisconnected);
     FLink->Start();
     ui->page_control->setCurrentWidget(ui->page_pressure);
-    QFile::remove(JoinPath(ProgramFolder(), QStringLiteral("__update")));
+    // Where the updater looks for it: beside it, or in its cache folder for an installed program.
+    QFile::remove(QDir(UpdaterFolder(QCoreApplication::applicationDirPath())).filePath(QStringLiteral("__update")));
     i_write_bin_compress = MakeProgramFolder(QStringLiteral("files/write/compress/"));
     FCompression->i_write_bin_compress = i_write_bin_compress;
     i_write_bin_pressure = MakeProgramFolder(QStringLiteral("files/write/pressure/"));

@@ -7,6 +7,7 @@
 #include "update/UpdateCheck.h"
 #include "widgets/SvgIcon.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +31,9 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TForm
     };
     ShowError = [this](const QString& text) { QMessageBox::critical(this, tr("Ошибка"), text, QMessageBox::Ok); };
     connect(ui->sButton2, &QPushButton::clicked, this, &TForm6::sButton2Click);
+    connect(ui->CheckStatusUpdate, &QCheckBox::toggled, this, [this] { FChoiceChanged = true; });
+    // Nothing to update to until a newer version is offered.
+    ui->sButton2->setEnabled(false);
 }
 
 TForm6::~TForm6() = default;
@@ -50,8 +54,7 @@ void TForm6::CheckForUpdate() {
     } catch (const SettingsError&) {
         notice = UpdateNotice{};
     }
-    SetDoNotNotify(notice.DoNotNotify);
-    FSkipped = notice.Version;
+    FSkipped = notice.DoNotNotify ? notice.Version : 0;
     if (!FCheck) {
         FCheck = new UpdateCheck(UpdateSite::Default(), this);
         connect(FCheck, &UpdateCheck::Offered, this, [this](uint32_t available, const QString& history) {
@@ -65,6 +68,12 @@ void TForm6::CheckForUpdate() {
 
 void TForm6::SetOffer(uint32_t available, const QStringList& messages) {
     FAvailable = available;
+    {
+        const QSignalBlocker quiet(ui->CheckStatusUpdate);
+        ui->CheckStatusUpdate->setChecked(FSkipped != 0 && FSkipped == available);
+    }
+    FChoiceChanged = false;
+    ui->sButton2->setEnabled(available > ProgramVersion);
     ui->MesagesUpdate->clear();
     ui->MesagesUpdate->addItems(messages);
 }
@@ -77,6 +86,7 @@ QStringList TForm6::Messages() const {
 }
 
 void TForm6::SetDoNotNotify(bool doNotNotify) {
+    const QSignalBlocker quiet(ui->CheckStatusUpdate);
     ui->CheckStatusUpdate->setChecked(doNotNotify);
 }
 
@@ -87,6 +97,8 @@ bool TForm6::DoNotNotify() const {
 // The updater gets the version file and the product; this program then ends so that the installer can
 // replace it. An updater that is missing or does not start is reported, and the program stays.
 void TForm6::sButton2Click() {
+    if (FAvailable <= ProgramVersion)
+        return;
     const QStringList arguments{QStringLiteral("-lxml"), VersionFileUrl.toString(), QStringLiteral("-name"),
                                 QStringLiteral("VardoVX-1")};
     const QFileInfo updater(UpdaterPath);
@@ -106,7 +118,12 @@ void TForm6::done(int result) {
 }
 
 void TForm6::FormCloseQuery() {
+    // Closing the window without an offer, or without touching the box, is no new choice.
+    if (!FChoiceChanged || FAvailable == 0)
+        return;
+    FChoiceChanged = false;
     const bool skip = ui->CheckStatusUpdate->isChecked();
+    FSkipped = skip ? FAvailable : 0;
     try {
         SaveUpdateNotice(UpdateNotice{skip ? FAvailable : 0u, skip});
     } catch (const SettingsError& error) {

@@ -22,7 +22,8 @@ public:
     explicit TForm6(QWidget* parent = nullptr);
     ~TForm6() override;
 
-    // The offer found by the check and the lines that describe it.
+    // The offer found by the check and the lines that describe it. Update is possible only for a version
+    // newer than this program; the box shows the stored choice for this very version.
     void SetOffer(uint32_t available, const QStringList& messages);
     uint32_t Available() const { return FAvailable; }
     QStringList Messages() const;
@@ -55,11 +56,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // Stores the choice of the box; closing is always allowed.
+    // Stores the choice of the box when the user changed it for the version shown; closing is always
+    // allowed.
     void FormCloseQuery();
 
     std::unique_ptr<Ui::TForm6> ui;
     uint32_t FAvailable = 0;
     UpdateCheck* FCheck = nullptr;
-    uint32_t FSkipped = 0;
+    uint32_t FSkipped = 0;       // the version the user asked not to be told of; 0 for none
+    bool FChoiceChanged = false; // the box was changed since the offer was shown
 };

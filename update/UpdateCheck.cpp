@@ -10,11 +10,15 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 // Until the maker's address is configured, a reserved name that never resolves: the check then ends
 // silently, as when the PC is offline.
-constexpr char DefaultSite[] = "http://update.vardo-vx1.example";
+constexpr char DefaultSite[] = "https://update.vardo-vx1.example";
+// A version file and a change list are a few kilobytes; anything beyond this is no answer of the site.
+constexpr qint64 MaxAnswerBytes = 1 << 20;
 constexpr char DefaultProbe[] = "deb.debian.org:80";
 
 QString Text(const char* source) {
@@ -163,14 +167,28 @@ void UpdateCheck::Get(const QUrl& url, void (UpdateCheck::*next)(const QByteArra
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     FReply = FNet->get(request);
     QNetworkReply* reply = FReply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, next, url] {
+    // Bounded in size and in time as a whole, not only between two pieces: a site that sends without
+    // end must not fill the memory, nor one that trickles keep the check alive. The answer is taken out of
+    // the reply as it comes, so the reply holds no more than one piece.
+    auto answer = std::make_shared<QByteArray>();
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, answer] {
+        *answer += reply->read(MaxAnswerBytes + 1 - answer->size());
+        if (answer->size() > MaxAnswerBytes)
+            reply->abort();
+    });
+    auto* limit = new QTimer(reply);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, reply, &QNetworkReply::abort);
+    limit->start(FSite.downloadTimeoutMs);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, next, url, answer] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError || status != 200) {
             Fail(QStringLiteral("%1: %2 (HTTP %3)").arg(url.toString(), reply->errorString()).arg(status));
             return;
         }
-        (this->*next)(reply->readAll());
+        *answer += reply->readAll();
+        (this->*next)(*answer);
     });
 }
 

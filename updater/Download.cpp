@@ -50,7 +50,8 @@ QNetworkReply* FetchSmallFile(QNetworkAccessManager& network, const QUrl& url, i
 InstallerDownload::InstallerDownload(QNetworkAccessManager& network, QObject* parent)
     : QObject(parent), FNetwork(network) {
     FStall.setSingleShot(true);
-    connect(&FStall, &QTimer::timeout, this, &InstallerDownload::Fail);
+    connect(&FStall, &QTimer::timeout, this,
+            [this] { Fail(tr("сервер не присылает данных уже %1 с").arg((StallTimeoutMs + 999) / 1000)); });
 }
 
 InstallerDownload::~InstallerDownload() {
@@ -71,6 +72,7 @@ bool InstallerDownload::Start(const QUrl& url, const QString& target) {
     FTotal = -1;
     FPaused = false;
     FFinishPending = false;
+    FFailure.clear();
     FReply = FNetwork.get(UpdateRequest(url));
     FReply->setReadBufferSize(ReadBuffer);
     connect(FReply, &QNetworkReply::metaDataChanged, this, &InstallerDownload::HeadersArrived);
@@ -86,7 +88,7 @@ void InstallerDownload::HeadersArrived() {
     // A redirect or an error page must not be written where the installer goes.
     const int status = StatusOf(FReply);
     if (status != 0 && status != 200) {
-        Fail();
+        Fail(StatusFailure(status));
         return;
     }
     const QVariant length = FReply->header(QNetworkRequest::ContentLengthHeader);
@@ -99,14 +101,14 @@ void InstallerDownload::Consume() {
     if (!FReply || FPaused)
         return;
     if (StatusOf(FReply) != 200) {
-        Fail();
+        Fail(StatusFailure(StatusOf(FReply)));
         return;
     }
     const QByteArray chunk = FReply->readAll();
     if (chunk.isEmpty())
         return;
     if (FFile->write(chunk) != chunk.size()) {
-        Fail();
+        Fail(tr("файл не записан: %1").arg(FFile->errorString()));
         return;
     }
     FHash.addData(chunk);
@@ -128,7 +130,14 @@ void InstallerDownload::ReplyFinished() {
     const bool whole = FReply->error() == QNetworkReply::NoError && StatusOf(FReply) == 200 && FReceived > 0 &&
                        (FTotal < 0 || FReceived == FTotal);
     if (!whole) {
-        Fail();
+        if (FReply->error() != QNetworkReply::NoError)
+            Fail(FReply->errorString());
+        else if (StatusOf(FReply) != 200)
+            Fail(StatusFailure(StatusOf(FReply)));
+        else if (FTotal > 0)
+            Fail(tr("загрузка оборвалась: получено %1 из %2 байт").arg(FReceived).arg(FTotal));
+        else
+            Fail(tr("сервер не прислал данных"));
         return;
     }
     DropReply();
@@ -167,7 +176,14 @@ void InstallerDownload::Abort() {
     Discard();
 }
 
-void InstallerDownload::Fail() {
+QString InstallerDownload::StatusFailure(int status) {
+    if (status >= 300 && status < 400)
+        return tr("сервер отправил загрузку на другой адрес (ответ %1)").arg(status);
+    return tr("сервер ответил %1").arg(status);
+}
+
+void InstallerDownload::Fail(const QString& reason) {
+    FFailure = reason;
     Abort();
     emit Finished(false);
 }

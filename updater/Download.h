@@ -54,6 +54,8 @@ public:
     qint64 Total() const { return FTotal; }
     // The digest of every byte received; meaningful once Finished(true).
     QByteArray Sha256() const { return FHash.result(); }
+    // Why the last download failed, in words for the user; empty after an abort or a success.
+    QString Failure() const { return FFailure; }
 
     // After Finished(true): puts the file in place of the target (an existing one is replaced).
     bool Commit();
@@ -70,8 +72,9 @@ private:
     void HeadersArrived();
     void Consume();
     void ReplyFinished();
-    void Fail();
+    void Fail(const QString& reason);
     void DropReply();
+    static QString StatusFailure(int status);
 
     QNetworkAccessManager& FNetwork;
     QPointer<QNetworkReply> FReply;
@@ -82,4 +85,5 @@ private:
     qint64 FTotal = -1;
     bool FPaused = false;
     bool FFinishPending = false; // the reply ended while paused
+    QString FFailure;
 };

@@ -5,16 +5,25 @@
 #include "updater/Download.h"
 #include "updater/InstallerLaunch.h"
 #include "updater/InstallerName.h"
+#include "updater/Signature.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+
+#ifdef Q_OS_WIN
+#define MAIN_PROGRAM "VardoVX1.exe"
+#else
+#define MAIN_PROGRAM "VardoVX1"
+#endif
 
 TFormUP::TFormUP(const LaunchArguments& arguments, QWidget* parent)
     : QWidget(parent), FArguments(arguments), ui(std::make_unique<Ui::TFormUP>()) {
@@ -41,7 +50,16 @@ TFormUP::TFormUP(const LaunchArguments& arguments, QWidget* parent)
     ShowError = [this](const QString& caption, const QString& text) {
         QMessageBox::critical(this, caption, text, QMessageBox::Ok);
     };
+    ShowInfo = [this](const QString& caption, const QString& text) {
+        QMessageBox::information(this, caption, text, QMessageBox::Ok);
+    };
     StartInstaller = LaunchInstaller;
+    OpenFolder = [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
+    StartProgram = [] {
+        const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(MAIN_PROGRAM));
+        return QProcess::startDetached(program, {});
+    };
+    PublicKey = BuiltInPublicKey();
 }
 
 TFormUP::~TFormUP() = default;
@@ -77,6 +95,7 @@ void TFormUP::VersionFileArrived(const std::optional<QByteArray>& data) {
         data ? ReadVersionFile(*data, FArguments.productName) : std::optional<UpdateOffer>();
     if (!offer) {
         ShowError(tr("Ошибка"), tr("Ошибка загрузки."));
+        OfferRestart();
         End();
         return;
     }
@@ -86,13 +105,33 @@ void TFormUP::VersionFileArrived(const std::optional<QByteArray>& data) {
     const std::optional<QString> name = InstallerFileName(Folder);
     if (!name) {
         ShowError(tr("Ошибка"), tr("Недопустимое имя файла установки в файле __update."));
+        OfferRestart();
+        End();
+        return;
+    }
+    // What is started from here must not be replaceable by another user in between.
+    if (!IsPrivateFolder(Folder)) {
+        ShowError(tr("Ошибка"), tr("В папку %1 могут записывать другие пользователи; программа установки туда не "
+                                   "загружается.")
+                                    .arg(QDir::toNativeSeparators(Folder)));
+        OfferRestart();
         End();
         return;
     }
     FTarget = QDir(Folder).filePath(*name);
+    // A link or anything but a file at the target is removed, never written through: the download
+    // would land wherever the link points.
+    const QFileInfo existing(FTarget);
+    if ((existing.isSymLink() || (existing.exists() && !existing.isFile())) && !QFile::remove(FTarget)) {
+        ShowError(tr("Ошибка"), tr("Не удалось сохранить загруженный файл."));
+        OfferRestart();
+        End();
+        return;
+    }
     FDownload->StallTimeoutMs = StallTimeoutMs;
     if (!FDownload->Start(FOffer.link, FTarget)) {
         ShowError(tr("Ошибка"), tr("Не удалось сохранить загруженный файл."));
+        OfferRestart();
         End();
         return;
     }
@@ -117,34 +156,57 @@ void TFormUP::DownloadFinished(bool complete) {
     if (FStage != Stage::Installer)
         return;
     FStage = Stage::Done;
-    if (complete)
+    if (complete) {
         Install();
+    } else {
+        ShowError(tr("Ошибка"), tr("Программа установки не загружена: %1.").arg(FDownload->Failure()));
+        OfferRestart();
+    }
     End();
 }
 
+void TFormUP::OfferRestart() {
+    if (StartProgram && Ask(QMessageBox::Question, tr("Сообщение"), tr("Запустить программу снова?")) &&
+        !StartProgram())
+        ShowError(tr("Ошибка"), tr("Не удалось запустить программу."));
+}
+
 void TFormUP::Install() {
-    if (!FOffer.sha256.isEmpty()) {
-        if (FDownload->Sha256() != FOffer.sha256) {
-            FDownload->Discard();
-            ShowError(tr("Ошибка"), tr("Загруженный файл повреждён."));
-            return;
-        }
-        if (!FDownload->Commit()) {
-            ShowError(tr("Ошибка"), tr("Не удалось сохранить загруженный файл."));
-            return;
-        }
-    } else {
-        // Kept either way: the user may check it and start it by hand.
-        if (!FDownload->Commit()) {
-            ShowError(tr("Ошибка"), tr("Не удалось сохранить загруженный файл."));
-            return;
-        }
-        if (!Ask(QMessageBox::Warning, tr("Сообщение"),
-                 tr("Подлинность загруженного файла проверить нельзя. Запустить его?")))
-            return;
+    if (!FOffer.sha256.isEmpty() && FDownload->Sha256() != FOffer.sha256) {
+        FDownload->Discard();
+        ShowError(tr("Ошибка"), tr("Загруженный файл повреждён."));
+        OfferRestart();
+        return;
     }
-    if (!StartInstaller(FTarget))
+    if (!FDownload->Commit()) {
+        ShowError(tr("Ошибка"), tr("Не удалось сохранить загруженный файл."));
+        OfferRestart();
+        return;
+    }
+    const QString shown = QDir::toNativeSeparators(FTarget);
+    if (PublicKey.isEmpty()) {
+        // Nothing proves who made the file: it is kept for the user to check and install.
+        ShowInfo(tr("Сообщение"), tr("Программа установки загружена: %1\nЭта сборка программы не может проверить "
+                                     "подпись производителя, поэтому файл не запускается сам. Установите его "
+                                     "вручную.")
+                                      .arg(shown));
+        OpenFolder(Folder);
+        return;
+    }
+    if (FOffer.signature.isEmpty() || !VerifyFileSignature(FTarget, FOffer.signature, PublicKey)) {
+        QFile::remove(FTarget);
+        ShowError(tr("Ошибка"), FOffer.signature.isEmpty()
+                                    ? tr("Загруженный файл не подписан производителем. Он удалён, ничего не "
+                                         "запущено.")
+                                    : tr("Подпись загруженного файла не подтверждает, что его выпустил "
+                                         "производитель. Файл удалён, ничего не запущено."));
+        OfferRestart();
+        return;
+    }
+    if (!StartInstaller(FTarget)) {
         ShowError(tr("Ошибка"), tr("Не удалось запустить программу установки."));
+        OfferRestart();
+    }
 }
 
 void TFormUP::End() {

@@ -35,11 +35,19 @@ public:
     int VersionTimeoutMs = 10000;
     int StallTimeoutMs = 20000;
 
-    // A Yes/No question, true for Yes; an error box; the installer's start, true when it started.
-    // Message boxes and the real start unless replaced (tests answer and record them).
+    // The maker's public key a download must be signed with before it is started; the key the program
+    // was built with unless set (tests set their own). Empty: nothing downloaded is started by itself.
+    QByteArray PublicKey;
+
+    // A Yes/No question, true for Yes; an error box; a notice; the installer's start, true when it
+    // started; the folder shown in the desktop's file manager; the main program started again, true
+    // when it started. Message boxes and the real actions unless replaced (tests answer and record them).
     std::function<bool(QMessageBox::Icon icon, const QString& caption, const QString& text)> Ask;
     std::function<void(const QString& caption, const QString& text)> ShowError;
+    std::function<void(const QString& caption, const QString& text)> ShowInfo;
     std::function<bool(const QString& path)> StartInstaller;
+    std::function<void(const QString& folder)> OpenFolder;
+    std::function<bool()> StartProgram;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -56,6 +64,8 @@ private:
     void DownloadFinished(bool complete);
     // Puts the complete download in place and starts it, after its digest or the user allows.
     void Install();
+    // After a failure: the main program has ended already, so starting it again is offered.
+    void OfferRestart();
     void End();
 
     LaunchArguments FArguments;

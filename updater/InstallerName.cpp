@@ -7,6 +7,11 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 const QString UpdateFile = QStringLiteral("__update");
 }
@@ -40,9 +45,24 @@ QString UpdaterFolder(const QString& exeFolder) {
     const QDir exe(exeFolder);
     const bool installed =
         exe.dirName() == QLatin1String("bin") && QFileInfo(exe.filePath(QStringLiteral("../share/vardo-vx1"))).isDir();
-    if (!installed && QFileInfo(exeFolder).isWritable())
+    if (!installed && QFileInfo(exeFolder).isWritable() && IsPrivateFolder(exeFolder))
         return exeFolder;
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    // Named here rather than by the running program's name: the main program finds it too.
+    const QString cache = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+                              .filePath(QStringLiteral("Vardo_Updater"));
     QDir().mkpath(cache);
+    QFile::setPermissions(cache, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return cache;
+}
+
+bool IsPrivateFolder(const QString& folder) {
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    return info.st_uid == ::getuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+#else
+    // The user's own folders on Windows are closed to other users by their access lists.
+    return QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink();
+#endif
 }

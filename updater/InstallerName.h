@@ -15,5 +15,11 @@ bool IsPlainFileName(const QString& name);
 
 // Where the updater keeps "__update" and the downloaded installer: its own folder, as on a workshop PC
 // where the program lives in a folder of its own; for an installed program (<prefix>/bin beside
-// <prefix>/share/vardo-vx1) or a folder it may not write, the user's cache folder.
+// <prefix>/share/vardo-vx1), a folder it may not write or one others may write too, the user's cache
+// folder, made private to the user.
 QString UpdaterFolder(const QString& exeFolder);
+
+// Whether nobody but this user (and the system's administrator) can put a file into folder: a real
+// folder, not a link, owned by the user and writable by no group or other user. A program that is
+// started from there must not be replaceable by anyone else.
+bool IsPrivateFolder(const QString& folder);

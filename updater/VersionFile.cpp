@@ -2,6 +2,7 @@
 #include "updater/VersionFile.h"
 
 #include <QDomDocument>
+#include <QHostAddress>
 #include <QRegularExpression>
 
 std::optional<UpdateOffer> ReadVersionFile(const QByteArray& xml, const QString& product) {
@@ -17,8 +18,13 @@ std::optional<UpdateOffer> ReadVersionFile(const QByteArray& xml, const QString&
     UpdateOffer offer;
     offer.link = QUrl(link.text().trimmed(), QUrl::StrictMode);
     const QString scheme = offer.link.scheme().toLower();
-    if (!offer.link.isValid() || offer.link.host().isEmpty() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!offer.link.isValid() || offer.link.host().isEmpty())
+        return std::nullopt;
+    // Anyone on the way can answer a plain request; the loopback interface has nobody on the way.
+    const QHostAddress host(offer.link.host());
+    const bool loopback =
+        host.isLoopback() || offer.link.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+    if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && loopback))
         return std::nullopt;
     const QDomElement digest = item.firstChildElement(QStringLiteral("sha256"));
     if (!digest.isNull()) {
@@ -28,6 +34,15 @@ std::optional<UpdateOffer> ReadVersionFile(const QByteArray& xml, const QString&
         if (!hex.match(text).hasMatch())
             return std::nullopt;
         offer.sha256 = QByteArray::fromHex(text.toLatin1());
+    }
+    const QDomElement signature = item.firstChildElement(QStringLiteral("signature"));
+    if (!signature.isNull()) {
+        // Likewise a signature that cannot be read is no offer, not an unsigned one.
+        const auto decoded = QByteArray::fromBase64Encoding(signature.text().trimmed().toLatin1(),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded || decoded.decoded.size() != 64)
+            return std::nullopt;
+        offer.signature = decoded.decoded;
     }
     return offer;
 }

@@ -14,6 +14,7 @@
 #include "tests/common/TestFolder.h"
 #include "tests/common/TestHttpServer.h"
 #include "update/Unit6.h"
+#include "updater/InstallerName.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -75,6 +76,21 @@ private slots:
         form.Form6->close();
         qunsetenv("VX_UPDATE_SITE");
         qunsetenv("VX_UPDATE_PROBE");
+    }
+
+    // A stale "__update" is removed at start where the updater reads it, not in the data folder.
+    void staleUpdaterFileRemoved() {
+        const QString file =
+            QDir(UpdaterFolder(QCoreApplication::applicationDirPath())).filePath(QStringLiteral("__update"));
+        {
+            QFile stale(file);
+            QVERIFY(stale.open(QIODevice::WriteOnly));
+            stale.write("[exe_name]\nname=other.exe\n");
+        }
+        StartMainWindow(FWindows, *FBus);
+        const bool gone = !QFile::exists(file);
+        QFile::remove(file);
+        QVERIFY(gone);
     }
 
     // The instrument's firmware against the image the program carries.

@@ -15,7 +15,8 @@
 // it. Each path is served as set with Serve; an unknown path gets 404. A reply can:
 //  - carry its length or not (then the end of the body is the end of the connection);
 //  - be sent in pieces with a pause between them, for progress and for stopping midway;
-//  - never come (the request is read and left unanswered), for time-outs.
+//  - never come (the request is read and left unanswered), for time-outs;
+//  - never end (the body sent again and again as fast as the client takes it), for size limits.
 // Requests are counted per path.
 class TestHttpServer : public QObject {
 public:
@@ -26,6 +27,7 @@ public:
         int pieceBytes = 0; // 0: the body at once
         int pauseMs = 0;    // between pieces
         bool never = false; // no answer at all
+        bool endless = false; // the body repeated without end, never announced
         QByteArray contentType = "application/octet-stream";
         QByteArray headers; // more header lines, each ending in "\r\n" (a Location, a wrong length)
     };
@@ -93,10 +95,20 @@ private:
             return;
         QByteArray head = "HTTP/1.0 " + QByteArray::number(reply.status) + " X\r\nContent-Type: " + reply.contentType +
                           "\r\nConnection: close\r\n";
-        if (reply.announceLength)
+        if (reply.announceLength && !reply.endless)
             head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
         head += reply.headers;
         socket->write(head + "\r\n");
+        if (reply.endless) {
+            const QByteArray block = reply.body.isEmpty() ? QByteArray(64 * 1024, 'x') : reply.body;
+            auto more = [socket, block] {
+                while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 1024 * 1024)
+                    socket->write(block);
+            };
+            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+            more();
+            return;
+        }
         if (reply.pieceBytes <= 0) {
             socket->write(reply.body);
             socket->disconnectFromHost();

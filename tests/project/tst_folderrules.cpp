@@ -41,7 +41,7 @@ const QMap<QString, QStringList>& Rules() {
         {QStringLiteral("app"),
          {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("device"), QStringLiteral("live"),
           QStringLiteral("compression"), QStringLiteral("logs"), QStringLiteral("reports"), QStringLiteral("sensortest"), QStringLiteral("service"), QStringLiteral("update"),
-          QStringLiteral("simulator"),
+          QStringLiteral("updater"), QStringLiteral("simulator"),
           QStringLiteral("simulator/window"), QStringLiteral("resources")}},
     };
     return rules;

@@ -188,6 +188,32 @@ private slots:
         QCOMPARE(server.Requests("/sites/default/files/version_update.xml"), 1);
     }
 
+    // A site that answers without end (or with far too much) ends the check, soon and with the memory
+    // of the process bounded: nothing near the amount sent is ever held.
+    void oversizedAnswer() {
+        TestHttpServer server;
+        TestHttpServer::Reply flood;
+        flood.endless = true;
+        flood.body = "<updates><VardoVX-1><version>" + QByteArray(64 * 1024, '1');
+        server.Serve("/sites/default/files/version_update.xml", flood);
+        UpdateSite site = Site(server);
+        site.downloadTimeoutMs = 20000;
+        const qint64 before = PeakMemoryKiB();
+        QVERIFY(before > 0);
+        UpdateCheck check(site);
+        QSignalSpy silent(&check, &UpdateCheck::Silent);
+        QSignalSpy offered(&check, &UpdateCheck::Offered);
+        QElapsedTimer clock;
+        clock.start();
+        check.Start();
+        QTRY_COMPARE_WITH_TIMEOUT(silent.size(), 1, 15000);
+        // Ended by its size, long before the time limit.
+        QVERIFY2(clock.elapsed() < site.downloadTimeoutMs, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(offered.size(), 0);
+        const qint64 grown = PeakMemoryKiB() - before;
+        QVERIFY2(grown < 64 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(grown)));
+    }
+
     // The window hands the update to the updater and asks the program to end; an updater that is
     // missing or does not start is reported and the program stays. Closing stores the choice.
     void updateWindow() {
@@ -198,6 +224,15 @@ private slots:
         window.ShowError = [&](const QString& text) { errors << text; };
         QSignalSpy closing(&window, &TForm6::ProgramCloseRequested);
         auto* button = window.findChild<QPushButton*>("sButton2");
+
+        // Nothing newer on offer (offline, or the same version): there is nothing to update to.
+        QVERIFY(!button->isEnabled());
+        window.SetOffer(Current, {"x"});
+        QVERIFY(!button->isEnabled());
+        window.sButton2Click();
+        QCOMPARE(closing.size(), 0);
+        window.SetOffer(0x01050000, {"x"});
+        QVERIFY(button->isEnabled());
 
         window.UpdaterPath = dir.filePath("Vardo_Updater");
         button->click();
@@ -245,6 +280,45 @@ private slots:
         QVERIFY(!notice.DoNotNotify);
     }
 
+    // A stored "do not notify" changes only when the user changes the box for the version shown: not by
+    // opening and closing the window without an offer, and a newer version comes up unticked and closing
+    // its prompt leaves the choice as it was.
+    void storedChoiceKept() {
+        TestHttpServer server;
+        server.Serve("/sites/default/files/version_update.xml", VersionFile("17170432")); // 1.6.0.0
+        server.Serve("/sites/default/files/VardoVX_History.xml",
+                     "<History_Vardo_VX1><Ver_17170432>Новое</Ver_17170432></History_Vardo_VX1>");
+        SaveUpdateNotice(UpdateNotice{0x01050000, true});
+        auto stored = [] {
+            UpdateNotice notice;
+            LoadUpdateNotice(notice);
+            return QPair<uint32_t, bool>(notice.Version, notice.DoNotNotify);
+        };
+        {
+            // Offline: no offer; opened from the menu and closed.
+            TForm6 window;
+            window.show();
+            window.close();
+            QCOMPARE(stored(), (QPair<uint32_t, bool>(0x01050000, true)));
+        }
+        qputenv("VX_UPDATE_SITE", server.Url(QString()).toString().toUtf8());
+        qputenv("VX_UPDATE_PROBE", QByteArray("127.0.0.1:") + QByteArray::number(server.Port()));
+        TForm6 window;
+        window.CheckForUpdate();
+        QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 5000);
+        qunsetenv("VX_UPDATE_SITE");
+        qunsetenv("VX_UPDATE_PROBE");
+        QCOMPARE(window.Available(), 0x01060000u);
+        QVERIFY(!window.DoNotNotify());
+        window.close();
+        QCOMPARE(stored(), (QPair<uint32_t, bool>(0x01050000, true)));
+        // Ticked by the user for this version: stored for it.
+        window.show();
+        window.findChild<QCheckBox*>("CheckStatusUpdate")->click();
+        window.close();
+        QCOMPARE(stored(), (QPair<uint32_t, bool>(0x01060000, true)));
+    }
+
     // The change-list file: written in windows-1251 with its declaration; the same version replaced,
     // another one added; a damaged file left alone.
     void historyFile() {
@@ -281,6 +355,16 @@ private:
         site.probePort = server.Port();
         site.downloadTimeoutMs = 3000;
         return site;
+    }
+    // The process's peak resident memory so far.
+    static qint64 PeakMemoryKiB() {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        return -1;
     }
     static quint16 ClosedPort() {
         QTcpServer server;

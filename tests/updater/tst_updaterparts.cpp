@@ -4,8 +4,11 @@
 #include "updater/InstallerLaunch.h"
 #include "updater/InstallerName.h"
 #include "updater/LaunchArguments.h"
+#include "updater/Signature.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -80,7 +83,8 @@ private slots:
         QVERIFY(root.isValid());
         const QDir dir(root.path());
         QVERIFY(dir.mkpath("bin") && dir.mkpath("program"));
-        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        const QString cache =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath("Vardo_Updater");
         QVERIFY(!cache.startsWith(root.path()));
         // A folder of its own, written by the user: the download goes beside the updater.
         QCOMPARE(UpdaterFolder(dir.filePath("bin")), dir.filePath("bin"));
@@ -144,6 +148,51 @@ private slots:
         QFile file(out);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("/SILENT\n"));
+    }
+
+    // A file signed by the maker's script verifies against the key it prints, and against nothing else:
+    // not once a byte changed, not under another key, not without a key.
+    void releaseSignedByTheScriptVerifies() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString installer = folder.filePath(QStringLiteral("Setup.exe"));
+        QByteArray content(70000, '\0');
+        for (int i = 0; i < content.size(); ++i)
+            content[i] = char(i * 7);
+        {
+            QFile file(installer);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        QProcess script;
+        script.start(QStringLiteral(VX_SOURCE_DIR "/scripts/sign-release"),
+                     {QStringLiteral(VX_SOURCE_DIR "/tests/updater/keys/test-signing-key.pem"), installer});
+        QVERIFY(script.waitForFinished(20000));
+        QCOMPARE(script.exitCode(), 0);
+        const QString out = QString::fromLatin1(script.readAllStandardOutput());
+        const QRegularExpression signatureLine(QStringLiteral("<signature>([A-Za-z0-9+/=]+)</signature>"));
+        const QRegularExpression keyLine(QStringLiteral("public key: ([A-Za-z0-9+/=]+)"));
+        const QByteArray signature = QByteArray::fromBase64(signatureLine.match(out).captured(1).toLatin1());
+        const QByteArray key = QByteArray::fromBase64(keyLine.match(out).captured(1).toLatin1());
+        QCOMPARE(key, QByteArray::fromBase64("iwjgCh5aZ5SOeXpMXcsuDYEwEcUs1NQub+nsJWUydtw="));
+        QVERIFY(out.contains(QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex())));
+
+        QVERIFY(VerifyFileSignature(installer, signature, key));
+        QVERIFY(!VerifyFileSignature(installer, signature, QByteArray()));
+        QByteArray otherKey = key;
+        otherKey[0] = char(otherKey[0] ^ 1);
+        QVERIFY(!VerifyFileSignature(installer, signature, otherKey));
+        QVERIFY(!VerifyFileSignature(installer, signature.left(63), key));
+        QVERIFY(!VerifyFileSignature(folder.filePath(QStringLiteral("missing")), signature, key));
+        {
+            QFile file(installer);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            file.seek(50000);
+            file.write("x");
+        }
+        QVERIFY(!VerifyFileSignature(installer, signature, key));
+        // The tests' key is not what the program trusts.
+        QVERIFY(BuiltInPublicKey() != key);
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "tests/common/TestHttpServer.h"
 #include "updater/Download.h"
 #include "updater/FormUP.h"
+#include "updater/Signature.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -15,12 +16,46 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
 namespace {
 
 const QString Product = QStringLiteral("VardoVX1");
 const QString Start = QStringLiteral("Начать загрузку обновления?");
 const QString AbortQuestion = QStringLiteral("Прервать загрузку?");
-const QString Unverified = QStringLiteral("Подлинность загруженного файла проверить нельзя. Запустить его?");
+const QString Restart = QStringLiteral("Запустить программу снова?");
+const QString Unsigned = QStringLiteral("Ошибка|Загруженный файл не подписан производителем. Он удалён, ничего не запущено.");
+const QString BadSignature = QStringLiteral("Ошибка|Подпись загруженного файла не подтверждает, что его выпустил "
+                                            "производитель. Файл удалён, ничего не запущено.");
+// The public half of tests/updater/keys/test-signing-key.pem; no build for users trusts it.
+const QByteArray TestPublicKey = QByteArray::fromBase64("iwjgCh5aZ5SOeXpMXcsuDYEwEcUs1NQub+nsJWUydtw=");
+
+// The Ed25519 signature of data with the test key, or with a key made for the occasion.
+QByteArray Sign(const QByteArray& data, bool otherKey = false) {
+    EVP_PKEY* key = nullptr;
+    if (otherKey) {
+        key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
+    } else {
+        QFile pem(QStringLiteral(VX_SOURCE_DIR "/tests/updater/keys/test-signing-key.pem"));
+        if (!pem.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray text = pem.readAll();
+        BIO* bio = BIO_new_mem_buf(text.constData(), int(text.size()));
+        key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
+        BIO_free(bio);
+    }
+    QByteArray signature(64, '\0');
+    size_t length = size_t(signature.size());
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    const bool signedOk = key && EVP_DigestSignInit(context, nullptr, nullptr, nullptr, key) == 1 &&
+                          EVP_DigestSign(context, reinterpret_cast<unsigned char*>(signature.data()), &length,
+                                         reinterpret_cast<const unsigned char*>(data.constData()),
+                                         size_t(data.size())) == 1;
+    EVP_MD_CTX_free(context);
+    EVP_PKEY_free(key);
+    return signedOk ? signature : QByteArray();
+}
 
 QByteArray Installer(int size) {
     QByteArray data(size, '\0');
@@ -33,12 +68,15 @@ QByteArray Sha256Hex(const QByteArray& data) {
     return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
 }
 
-QByteArray VersionXml(const QUrl& link, const QByteArray& sha256 = QByteArray()) {
+QByteArray VersionXml(const QUrl& link, const QByteArray& sha256 = QByteArray(),
+                      const QByteArray& signature = QByteArray()) {
     QByteArray xml = "<?xml version=\"1.0\"?>\n<versions>\n <Other><link>http://127.0.0.1:1/x</link></Other>\n"
                      " <VardoVX1>\n  <version>1.5.0.0</version>\n  <link>" +
                      link.toEncoded() + "</link>\n";
     if (!sha256.isEmpty())
         xml += "  <sha256>" + sha256 + "</sha256>\n";
+    if (!signature.isEmpty())
+        xml += "  <signature>" + signature.toBase64() + "</signature>\n";
     return xml + " </VardoVX1>\n</versions>\n";
 }
 
@@ -57,6 +95,7 @@ private slots:
         FWindow = std::make_unique<TFormUP>(LaunchArguments{FServer->Url("/version.xml").toString(), Product});
         FWindow->Folder = FFolder;
         FWindow->VersionTimeoutMs = 3000;
+        FWindow->PublicKey = TestPublicKey;
         FWindow->StallTimeoutMs = 3000;
         FAsked.clear();
         FErrors.clear();
@@ -67,6 +106,12 @@ private slots:
             return FAnswer(text);
         };
         FWindow->ShowError = [this](const QString& caption, const QString& text) { FErrors << caption + '|' + text; };
+        FWindow->ShowInfo = [this](const QString& caption, const QString& text) { FInfos << caption + '|' + text; };
+        FWindow->OpenFolder = [this](const QString& folder) { FOpened << folder; };
+        FWindow->StartProgram = [this] { return ++FRestarts, true; };
+        FInfos.clear();
+        FOpened.clear();
+        FRestarts = 0;
         FWindow->StartInstaller = [this](const QString& path) {
             QFile file(path);
             FStarted << path;
@@ -107,6 +152,12 @@ private slots:
         QTest::newRow("digest unreadable") << QByteArray("<v><VardoVX1><link>http://127.0.0.1:1/s</link>"
                                                          "<sha256>12ab</sha256></VardoVX1></v>")
                                            << 200 << QByteArray();
+        QTest::newRow("plain http beyond this computer")
+            << QByteArray("<v><VardoVX1><link>http://update.example.org/setup</link></VardoVX1></v>") << 200
+            << QByteArray();
+        QTest::newRow("signature unreadable") << QByteArray("<v><VardoVX1><link>http://127.0.0.1:1/s</link>"
+                                                            "<signature>AAAA</signature></VardoVX1></v>")
+                                              << 200 << QByteArray();
         QTest::newRow("404") << QByteArray() << 0 << QByteArray();
         QTest::newRow("server error with a good file")
             << QByteArray("<v><VardoVX1><link>http://127.0.0.1:1/s</link></VardoVX1></v>") << 500 << QByteArray();
@@ -128,6 +179,7 @@ private slots:
         FServer->Serve("/setup", Installer(1000));
         QVERIFY2(Run(), "the window did not close");
         QCOMPARE(FErrors, QStringList{QStringLiteral("Ошибка|Ошибка загрузки.")});
+        QCOMPARE(FAsked.filter(Restart).size(), 1);
         QCOMPARE(FServer->Requests("/version.xml"), 1);
         QCOMPARE(FServer->AllRequests(), 1);
         QCOMPARE(FolderEntries(), QStringList());
@@ -165,7 +217,7 @@ private slots:
         QFETCH(bool, announceLength);
         const QByteArray body = Installer(300 * 1024 + 123);
         ServeInstaller(body, announceLength, 16 * 1024, 10);
-        FServer->Serve("/version.xml", VersionXml(FServer->Url("/setup"), Sha256Hex(body)));
+        FServer->Serve("/version.xml", VersionXml(FServer->Url("/setup"), Sha256Hex(body), Sign(body)));
         QStringList labels;
         QList<int> values;
         bool busy = false;
@@ -221,7 +273,7 @@ private slots:
         QFETCH(bool, escape);
         const QByteArray body = Installer(size);
         ServeInstaller(body, true, 16 * 1024, 10);
-        FServer->Serve("/version.xml", VersionXml(FServer->Url("/setup"), Sha256Hex(body)));
+        FServer->Serve("/version.xml", VersionXml(FServer->Url("/setup"), Sha256Hex(body), Sign(body)));
         qint64 heldAt = -1;
         qint64 afterWait = -2;
         int barHeld = -1;
@@ -266,27 +318,44 @@ private slots:
         }
     }
 
-    // What is started, and under which name: only a file whose digest matches, or one the user allows
-    // when there is no digest to check; the name from "__update", replacing an older file.
+    // What is started, and under which name: only a file signed with the maker's key (and matching its
+    // digest when one is given). Unsigned, wrongly signed or damaged downloads start nothing and leave no
+    // file; a build without a key keeps a download whose digest matches, says where it is and opens its
+    // folder, and starts nothing.
     void checkedAndStarted_data() {
-        QTest::addColumn<QByteArray>("digest"); // in the version file: "right", "wrong" or none
-        QTest::addColumn<bool>("allow");        // the answer to the question about an unchecked file
-        QTest::addColumn<QByteArray>("ini");    // the "__update" file, if any
-        QTest::addColumn<QString>("name");      // where it is saved; empty: nowhere
+        QTest::addColumn<QByteArray>("digest");    // in the version file: "right", "wrong" or none
+        QTest::addColumn<QByteArray>("signature"); // "good", "other content", "other key" or none
+        QTest::addColumn<bool>("key");             // the build has a key
+        QTest::addColumn<QByteArray>("ini");       // the "__update" file, if any
+        QTest::addColumn<QString>("name");         // what the folder holds afterwards, besides "__update"
         QTest::addColumn<bool>("started");
         QTest::addColumn<QString>("error");
-        QTest::newRow("digest matches") << QByteArray("right") << false << QByteArray() << "Setup.exe" << true << "";
-        QTest::newRow("digest differs")
-            << QByteArray("wrong") << true << QByteArray() << "" << false << "Ошибка|Загруженный файл повреждён.";
-        QTest::newRow("no digest, not allowed") << QByteArray() << false << QByteArray() << "Setup.exe" << false << "";
-        QTest::newRow("no digest, allowed") << QByteArray() << true << QByteArray() << "Setup.exe" << true << "";
+        QTest::newRow("signed, digest matches")
+            << QByteArray("right") << QByteArray("good") << true << QByteArray() << "Setup.exe" << true << "";
+        QTest::newRow("signed, no digest")
+            << QByteArray() << QByteArray("good") << true << QByteArray() << "Setup.exe" << true << "";
+        QTest::newRow("digest matches, unsigned")
+            << QByteArray("right") << QByteArray() << true << QByteArray() << "" << false << Unsigned;
+        QTest::newRow("digest matches, signature of another file")
+            << QByteArray("right") << QByteArray("other content") << true << QByteArray() << "" << false << BadSignature;
+        QTest::newRow("digest matches, signed with another key")
+            << QByteArray("right") << QByteArray("other key") << true << QByteArray() << "" << false << BadSignature;
+        QTest::newRow("signed, digest differs")
+            << QByteArray("wrong") << QByteArray("good") << true << QByteArray() << "older" << false
+            << "Ошибка|Загруженный файл повреждён.";
+        QTest::newRow("no key, digest matches")
+            << QByteArray("right") << QByteArray("good") << false << QByteArray() << "Setup.exe" << false << "";
+        QTest::newRow("no key, digest differs")
+            << QByteArray("wrong") << QByteArray() << false << QByteArray() << "older" << false
+            << "Ошибка|Загруженный файл повреждён.";
         QTest::newRow("named in __update")
-            << QByteArray("right") << false << QByteArray("[exe_name]\nname=vardo-setup.run\n") << "vardo-setup.run"
-            << true << "";
+            << QByteArray("right") << QByteArray("good") << true << QByteArray("[exe_name]\nname=vardo-setup.run\n")
+            << "vardo-setup.run" << true << "";
     }
     void checkedAndStarted() {
         QFETCH(QByteArray, digest);
-        QFETCH(bool, allow);
+        QFETCH(QByteArray, signature);
+        QFETCH(bool, key);
         QFETCH(QByteArray, ini);
         QFETCH(QString, name);
         QFETCH(bool, started);
@@ -294,27 +363,78 @@ private slots:
         const QByteArray body = Installer(100 * 1024);
         ServeInstaller(body, true, 0, 0);
         const QByteArray sha = digest == "right" ? Sha256Hex(body) : digest == "wrong" ? Sha256Hex("other") : "";
-        FServer->Serve("/version.xml", VersionXml(FServer->Url("/setup"), sha));
+        const QByteArray sig = signature == "good"            ? Sign(body)
+                               : signature == "other content" ? Sign("other")
+                               : signature == "other key"     ? Sign(body, true)
+                                                              : QByteArray();
+        QCOMPARE(sig.isEmpty(), signature.isEmpty());
+        FServer->Serve("/version.xml", VersionXml(FServer->Url("/setup"), sha, sig));
+        if (!key)
+            FWindow->PublicKey.clear();
         if (!ini.isEmpty())
             WriteFile(QStringLiteral("__update"), ini);
         // An older installer is there already: replaced by a good download, never by a damaged one.
-        const QString target = name.isEmpty() ? QStringLiteral("Setup.exe") : name;
+        const QString target = ini.isEmpty() ? QStringLiteral("Setup.exe") : QStringLiteral("vardo-setup.run");
         WriteFile(target, "older installer");
-        FAnswer = [allow](const QString& text) { return text == Start || (text == Unverified && allow); };
         QVERIFY2(Run(), "the window did not close");
 
         QCOMPARE(FErrors, error.isEmpty() ? QStringList() : QStringList{error});
-        const bool asked = FAsked.contains(QStringLiteral("%1|Сообщение|%2").arg(int(QMessageBox::Warning)).arg(Unverified));
-        QCOMPARE(asked, digest.isEmpty());
-        QCOMPARE(ReadFile(target), name.isEmpty() ? QByteArray("older installer") : body);
-        QStringList entries{target};
+        // Every failure offers to start the program again, which ended when the updater started.
+        QCOMPARE(FAsked.filter(Restart).size(), error.isEmpty() ? 0 : 1);
+        QStringList entries;
+        if (!name.isEmpty())
+            entries << target;
         if (!ini.isEmpty())
             entries << QStringLiteral("__update");
         entries.sort();
         QCOMPARE(FolderEntries(), entries);
+        if (!name.isEmpty())
+            QCOMPARE(ReadFile(target), name == QLatin1String("older") ? QByteArray("older installer") : body);
         QCOMPARE(FStarted, started ? QStringList{QDir(FFolder).filePath(name)} : QStringList());
         if (started)
             QCOMPARE(FStartedContent, body);
+        const bool kept = !key && error.isEmpty();
+        QCOMPARE(FOpened, kept ? QStringList{FFolder} : QStringList());
+        QCOMPARE(FInfos.size(), kept ? 1 : 0);
+        if (kept)
+            QVERIFY2(FInfos[0].contains(QDir::toNativeSeparators(QDir(FFolder).filePath(target))), qPrintable(FInfos[0]));
+    }
+
+    // A link placed where the installer goes is replaced, never written through: the file it points to
+    // stays as it was, and the checked download is what is started.
+    void linkAtTheTarget() {
+        const QString victim = FTemp->filePath(QStringLiteral("victim"));
+        {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("the user's own file");
+        }
+        QVERIFY(QFile::link(victim, QDir(FFolder).filePath(QStringLiteral("Setup.exe"))));
+        const QByteArray body = Installer(50 * 1024);
+        ServeInstaller(body, true, 0, 0);
+        FServer->Serve("/version.xml", VersionXml(FServer->Url("/setup"), Sha256Hex(body), Sign(body)));
+        QVERIFY2(Run(), "the window did not close");
+        QCOMPARE(FErrors, QStringList());
+        QFile kept(victim);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("the user's own file"));
+        QVERIFY(!QFileInfo(QDir(FFolder).filePath(QStringLiteral("Setup.exe"))).isSymLink());
+        QCOMPARE(ReadFile(QStringLiteral("Setup.exe")), body);
+        QCOMPARE(FStartedContent, body);
+    }
+
+    // A folder other users may write into is no place for a program that is started: nothing is fetched.
+    void folderOthersCanWrite() {
+        QVERIFY(QFile::setPermissions(FFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner | QFileDevice::WriteOther |
+                                                   QFileDevice::ReadOther | QFileDevice::ExeOther));
+        FServer->Serve("/version.xml", VersionXml(FServer->Url("/setup"), Sha256Hex("x"), Sign("x")));
+        FServer->Serve("/setup", "x");
+        QVERIFY2(Run(), "the window did not close");
+        QCOMPARE(FErrors.size(), 1);
+        QVERIFY2(FErrors[0].contains(QStringLiteral("могут записывать другие пользователи")), qPrintable(FErrors[0]));
+        QCOMPARE(FServer->Requests("/setup"), 0);
+        QCOMPARE(FStarted, QStringList());
     }
 
     // A name in "__update" that would leave the folder: refused before anything is fetched or written.
@@ -337,20 +457,25 @@ private slots:
         QCOMPARE(FStarted, QStringList());
     }
 
-    // A failing installer download closes the window without a word, and leaves no file.
+    // A failing installer download says what failed and offers to start the program again (Yes starts
+    // it), and leaves no file.
     void installerFails_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("headers");
         QTest::addColumn<int>("pauseMs");
-        QTest::newRow("404") << 404 << QByteArray() << 0;
-        QTest::newRow("redirect") << 302 << QByteArray("Location: /moved\r\n") << 0;
-        QTest::newRow("cut short") << 200 << QByteArray("Content-Length: 999999\r\n") << 0;
-        QTest::newRow("stalls midway") << 200 << QByteArray() << 5000;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("404") << 404 << QByteArray() << 0 << "сервер ответил 404";
+        QTest::newRow("redirect") << 302 << QByteArray("Location: /moved\r\n") << 0
+                                  << "сервер отправил загрузку на другой адрес (ответ 302)";
+        QTest::newRow("cut short") << 200 << QByteArray("Content-Length: 999999\r\n") << 0 << "";
+        QTest::newRow("stalls midway") << 200 << QByteArray() << 5000 << "сервер не присылает данных";
     }
     void installerFails() {
         QFETCH(int, status);
         QFETCH(QByteArray, headers);
         QFETCH(int, pauseMs);
+        QFETCH(QString, reason);
+        FAnswer = [](const QString& text) { return text == Start || text == Restart; };
         const QByteArray body = Installer(200 * 1024);
         TestHttpServer::Reply reply;
         reply.status = status;
@@ -367,9 +492,13 @@ private slots:
         clock.start();
         QVERIFY2(Run(), "the window did not close");
         QVERIFY(clock.elapsed() < 4000);
-        QCOMPARE(FErrors, QStringList());
+        QCOMPARE(FErrors.size(), 1);
+        QVERIFY2(FErrors[0].startsWith(QStringLiteral("Ошибка|Программа установки не загружена: ") + reason),
+                 qPrintable(FErrors[0]));
         QCOMPARE(FStarted, QStringList());
-        QCOMPARE(FAsked, QStringList{QStringLiteral("%1||%2").arg(int(QMessageBox::Information)).arg(Start)});
+        QCOMPARE(FAsked, (QStringList{QStringLiteral("%1||%2").arg(int(QMessageBox::Information)).arg(Start),
+                                      QStringLiteral("%1|Сообщение|%2").arg(int(QMessageBox::Question)).arg(Restart)}));
+        QCOMPARE(FRestarts, 1);
         QCOMPARE(FServer->Requests("/moved"), 0);
         QCOMPARE(FolderEntries(), QStringList());
     }
@@ -423,6 +552,9 @@ private:
     QStringList FErrors;
     QStringList FStarted;
     QByteArray FStartedContent;
+    QStringList FInfos;
+    QStringList FOpened;
+    int FRestarts = 0;
 };
 
 QTEST_MAIN(TestUpdaterWindow)
