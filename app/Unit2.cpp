@@ -155,6 +155,7 @@ void TForm3::FormCreate(HidAccess& hid) {
     LiveHooks& hooks = FLive->Poll().Hooks;
     hooks.PressureRecordOpen = [this] { return FLogs->Recording().Open(); };
     hooks.PressureSample = [this](uint32_t value, uint32_t timeMs) { FLogs->Recording().Sample(value, timeMs); };
+    hooks.PressureBatchEnd = [this] { FLogs->Recording().BatchEnd(); };
     hooks.RecordArmed = [this] { return FLogs->Recording().IsArmed(); };
     hooks.RecordButtonClick = [this] { FLogs->Recording().sb_write_pressureClick(); };
 
@@ -439,6 +440,8 @@ void TForm3::FormShow() {
     i_write_bin_compress = MakeProgramFolder(QStringLiteral("files/write/compress/"));
     FCompression->i_write_bin_compress = i_write_bin_compress;
     i_write_bin_pressure = MakeProgramFolder(QStringLiteral("files/write/pressure/"));
+    // What a crash left of the last run: recordings completed and listed, pieces of copies removed.
+    FLogs->RecoverAtStart();
     FLive->FormShow();
     FReports->LoadCarNamesAtStart();
 }

@@ -13,8 +13,9 @@
 #include "live/LivePoll.h"
 #include "live/LiveView.h"
 #include "live/Playback.h"
-#include "logs/WriteBinLog.h"
+#include "logs/BinLog.h"
 #include "logs/LogHistory.h"
+#include "logs/WriteBinLog.h"
 #include "logs/XmlFunction.h"
 #include "widgets/FindControl.h"
 #include "widgets/ZoomScrollBar.h"
@@ -268,7 +269,9 @@ void CompressionTest::LogCompresToChart(const QString& patch) {
         Tfr* tile = CilFrames[i];
         tile->SetStatus(stError);
         state.MeasuredMax = 0;
-        if (QFileInfo::exists(file)) {
+        // Only a channel whose header was written is a measured cylinder; one its writer never finished
+        // (a copy or a measurement cut off) stays empty.
+        if (BinLogFinished(file)) {
             uint32_t duration = 0;
             state.MeasuredMax = BinToChart(chart, file, duration, 0, 0xFFFFFFFF);
             chart.ResetHorizScroll();

@@ -246,6 +246,8 @@ void LivePoll::GraficAdd(const uint8_t* buffer, uint32_t size) {
             Hooks.PressureSample(sample.value, sample.timeMs);
         }
     }
+    if (recording && Hooks.PressureBatchEnd)
+        Hooks.PressureBatchEnd();
     FChart.AppendCurve(FKeys, FValues);
 }
 

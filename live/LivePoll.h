@@ -28,6 +28,7 @@ struct LiveHooks {
     std::function<void(uint32_t value, uint32_t timeMs)> CompressionSample;
     std::function<bool()> PressureRecordOpen;         // a pressure recording is open
     std::function<void(uint32_t value, uint32_t timeMs)> PressureSample;
+    std::function<void()> PressureBatchEnd;           // every sample of a batch went to PressureSample
     std::function<bool()> RecordArmed;                // the record button waits for the start level
     std::function<void()> RecordButtonClick;          // the record button's own handler
     std::function<void()> ForgetPlayback;             // drop the pressure log shown for playback

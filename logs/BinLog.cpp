@@ -89,6 +89,14 @@ qint64 FirstAtOrAfter(double t, double dt, qint64 from, qint64 n) {
 
 } // namespace
 
+bool BinLogFinished(const QString& name) {
+    QFile file(name);
+    char bytes[HeaderSize];
+    if (!file.open(QIODevice::ReadOnly) || file.read(bytes, HeaderSize) != HeaderSize)
+        return false;
+    return !Unfinished({qFromLittleEndian<uint32_t>(bytes), qFromLittleEndian<uint16_t>(bytes + 4)});
+}
+
 BinLogData ReadBinLog(const QString& name) {
     Opened f;
     Open(f, name);

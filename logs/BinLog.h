@@ -41,6 +41,10 @@ struct BinLogSlice {
     double endTime = 0;
 };
 
+// Whether a standard file holds a whole header that its writer finished; false for a missing file, one
+// shorter than its header, one that cannot be read, and an unfinished header.
+bool BinLogFinished(const QString& name);
+
 // The whole file, standard layout.
 BinLogData ReadBinLog(const QString& name);
 // The whole file, legacy ".bin" layout.

@@ -89,14 +89,21 @@ void TFComprLog::LogReadEvent(TEvent event) {
     switch (event) {
     case r_Read_Ok: {
         tim_log_progressTimer();
-        flag_read_ok = true;
+        const uint8_t channel = Index;
         QString name;
         if (flag_create_dir) {
             name = AskName(tr("Изм. компрессии ") + QString::number(FHistory.GetID(ht_Compress) + 1));
+            // Closed while the question was open: the copy ended there, this channel unlisted.
+            if (LogRead[channel] != read) {
+                QFile::remove(ChannelFile(channel));
+                RemoveUnlistedFolder();
+                return;
+            }
             Flog_name = name;
             flag_create_dir = false;
         }
         FHistory.Add_Items(log_compres_patch, ht_Compress, name, read->i_pressure_max, Index);
+        flag_read_ok = true;
         DropCurrent();
         ++Index;
         break;
@@ -106,26 +113,39 @@ void TFComprLog::LogReadEvent(TEvent event) {
         ++Index;
         break;
     case r_Read_Failed: {
-        // The instrument is gone or the disk refuses: the channels after this one are not tried.
-        QString text = tr("Цилиндр %1: %2").arg(Index + 1).arg(read->ErrorText());
-        // Once a channel came whole the copy's folder is in the history, which opens every channel file
-        // in it as a measured cylinder: a channel cut short does not stay there.
-        if (flag_read_ok && read->FileMade() && QFile::remove(ChannelFile(Index)))
-            text = tr("Цилиндр %1: копирование прервано, данные этого цилиндра не сохранены (получено %2 из %3 байт).")
-                       .arg(Index + 1)
-                       .arg(read->Stored())
-                       .arg(read->Announced());
+        // The instrument is gone or the disk refuses: the channels after this one are not tried. What
+        // came of this channel is gone with the copy, so the history never opens it as a cylinder.
+        const QString text = tr("Цилиндр %1: %2").arg(Index + 1).arg(read->ErrorText());
         DropCurrent();
+        RemoveUnlistedFolder();
         Fail(text);
         return;
     }
+    case r_Read_Stopped:
+        // Cancelled: the channel's partial copy is gone; a copy that had the last block just as the
+        // stop came is not listed either.
+        QFile::remove(ChannelFile(Index));
+        DropCurrent();
+        RemoveUnlistedFolder();
+        close();
+        return;
     }
     if (Index >= 6) {
         Index = 0;
+        RemoveUnlistedFolder();
         close();
         return;
     }
     StartChannel();
+}
+
+bool TFComprLog::CopyRunning() const {
+    return Index < 6 && LogRead[Index] && LogRead[Index]->Running();
+}
+
+void TFComprLog::StopCopy() {
+    if (Index < 6 && LogRead[Index])
+        LogRead[Index]->Stop();
 }
 
 void TFComprLog::FormClose() {
@@ -135,6 +155,7 @@ void TFComprLog::FormClose() {
     Index = 0;
     for (TLogRead*& read : LogRead) {
         if (read) {
+            read->i_fun_event = nullptr;
             read->Stop();
             read->deleteLater();
         }

@@ -36,6 +36,8 @@ public slots:
 protected:
     void FormShow() override;
     void FormClose() override;
+    bool CopyRunning() const override;
+    void StopCopy() override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -38,6 +38,7 @@ void TFPressureLog::tim_log_progressTimer() {
 
 void TFPressureLog::Drop() {
     if (LogRead) {
+        LogRead->i_fun_event = nullptr;
         LogRead->Stop();
         LogRead->deleteLater();
     }
@@ -48,20 +49,42 @@ void TFPressureLog::LogReadEvent(TEvent event) {
     TLogRead* read = LogRead;
     if (!read)
         return;
-    if (event == r_Read_Failed) {
+    switch (event) {
+    case r_Read_Failed: {
         const QString text = read->ErrorText();
         Drop();
+        RemoveUnlistedFolder();
         Fail(text);
         return;
     }
-    if (event == r_Read_Ok) {
+    case r_Read_Ok: {
         tim_log_progressTimer();
-        flag_read_ok = true;
         const QString name = AskName(tr("Изм. давления ") + QString::number(FHistory.GetID(ht_Presure) + 1));
+        // Closed while the question was open: the copy is not listed and does not stay.
+        if (LogRead != read) {
+            RemoveUnlistedFolder();
+            return;
+        }
         FHistory.Add_Items(log_compres_patch, ht_Presure, name, read->i_pressure_max, 0);
+        flag_read_ok = true;
+        break;
+    }
+    case r_Read_Stopped:
+    case r_Size_Zero:
+        break;
     }
     Drop();
+    RemoveUnlistedFolder();
     close();
+}
+
+bool TFPressureLog::CopyRunning() const {
+    return LogRead && LogRead->Running();
+}
+
+void TFPressureLog::StopCopy() {
+    if (LogRead)
+        LogRead->Stop();
 }
 
 void TFPressureLog::FormClose() {

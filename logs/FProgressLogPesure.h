@@ -27,6 +27,8 @@ public slots:
 protected:
     void FormShow() override;
     void FormClose() override;
+    bool CopyRunning() const override;
+    void StopCopy() override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -13,6 +13,8 @@
 LogCopyWindow::LogCopyWindow(DeviceLink& link, TFLogHistory& history, TFSesion& names, QWidget* parent)
     : QDialog(parent), FLink(link), FHistory(history), FNames(names) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Modal to the main window only: the simulated instrument's window can still unplug it meanwhile.
+    setWindowModality(Qt::WindowModal);
     tim_log_progress = new QTimer(this);
     tim_log_progress->setObjectName(QStringLiteral("tim_log_progress"));
     tim_log_progress->setInterval(10);
@@ -30,6 +32,7 @@ LogCopyWindow::~LogCopyWindow() = default;
 bool LogCopyWindow::Execute() {
     flag_read_ok = false;
     i_failed = false;
+    i_cancelled = false;
     exec();
     return flag_read_ok;
 }
@@ -38,10 +41,17 @@ void LogCopyWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     flag_read_ok = false;
     i_failed = false;
+    i_cancelled = false;
     FormShow();
 }
 
 void LogCopyWindow::done(int result) {
+    // The copy under way ends first, its partial file removed; its stop event closes the window.
+    if (CopyRunning()) {
+        i_cancelled = true;
+        StopCopy();
+        return;
+    }
     FormClose();
     QDialog::done(result);
 }
@@ -58,6 +68,11 @@ QString LogCopyWindow::MakeCopyFolder(const QString& kind) {
 
 QString LogCopyWindow::AskName(const QString& defaultName) {
     return ChooseMeasurementName(FNames, defaultName, Ask, tr("Сообщение"), tr("Изменить имя измерения?"));
+}
+
+void LogCopyWindow::RemoveUnlistedFolder() {
+    if (!flag_read_ok && !log_compres_patch.isEmpty())
+        ShellDeletePath(log_compres_patch);
 }
 
 void LogCopyWindow::Fail(const QString& text) {

@@ -14,8 +14,12 @@ class TFSesion;
 
 // What the two windows that copy the instrument's own logs share: the folder of the copy, the 10 ms
 // progress timer, the launcher's progress, the name question and the messages. A window is shown
-// modally for one copy; it starts the copy when it shows and closes itself when the copy is over.
-// Closing it by hand stops the copy under way; nothing of that copy happens afterwards.
+// modal to its parent window (the main window) for one copy, so the simulated instrument's own window
+// stays usable; it starts the copy when it shows and closes itself when the copy is over.
+//
+// Closing it by hand (Escape, the close box) cancels the copy: the window closes once the copy under
+// way has stopped and its partial file is gone, and nothing of that copy happens afterwards. A copy
+// that ends with nothing listed in the history leaves no folder behind.
 class LogCopyWindow : public QDialog {
     Q_OBJECT
 public:
@@ -29,6 +33,7 @@ public:
 
     bool flag_read_ok = false;  // a log (or channel) was copied
     bool i_failed = false;      // the copy ended with an error the window reported
+    bool i_cancelled = false;   // the user closed the window before the copy was over
     QString log_compres_patch;  // folder of the copy
     QTimer* tim_log_progress = nullptr;
     TaskBarProgress task_bar;
@@ -44,9 +49,14 @@ protected:
     QString AskName(const QString& defaultName);
     // Reports text, marks the copy failed and closes the window once its loop runs.
     void Fail(const QString& text);
+    // Removes the copy's folder when no history entry refers to it (nothing of the copy was listed).
+    void RemoveUnlistedFolder();
 
     virtual void FormShow() = 0;
     virtual void FormClose() = 0;
+    // A copy job has not ended yet; StopCopy asks it to, and its stop event then closes the window.
+    virtual bool CopyRunning() const = 0;
+    virtual void StopCopy() = 0;
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
 

@@ -6,6 +6,7 @@
 #include "logs/WriteBinLog.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 namespace {
 
@@ -19,7 +20,6 @@ struct CopyResult {
     uint16_t maximum = 0;
     uint32_t stored = 0;
     uint32_t announced = 0;
-    bool fileMade = false;
     bool stopped = false;
 };
 
@@ -48,7 +48,6 @@ TLogRead::~TLogRead() {
 }
 
 void TLogRead::Stop() {
-    i_fun_event = nullptr;
     FShared->stop = true;
 }
 
@@ -95,9 +94,9 @@ void TLogRead::Start(DeviceLink& link) {
             }
             uint32_t left = size;
             uint32_t stored = 0;
+            const QString part = file + QLatin1String(CopyUnderWaySuffix);
             try {
-                CreateBinLog(file);
-                result.fileMade = true;
+                CreateBinLog(part);
                 WriteBinHeader(*time, *maximum);
                 bool streaming = StartLogRead(usb);
                 TRetortLog block{};
@@ -126,6 +125,16 @@ void TLogRead::Start(DeviceLink& link) {
                 CloseBinWrite();
                 if (!streaming)
                     result.failure = Failure::Stream;
+                // A stop that came with the last block still counts.
+                if (shared->stop)
+                    result.stopped = true;
+                // Whole: it takes its name, in place of an older file of that name.
+                if (result.event == r_Read_Ok && !result.stopped) {
+                    QFile::remove(file);
+                    QFile whole(part);
+                    if (!whole.rename(file))
+                        throw BinLogError(file, whole.errorString());
+                }
             } catch (const BinLogError& error) {
                 result.failure = Failure::File;
                 result.fileError = QString::fromUtf8(error.what());
@@ -134,6 +143,8 @@ void TLogRead::Start(DeviceLink& link) {
                 } catch (const BinLogError&) {
                 }
             }
+            if (result.failure != Failure::None || result.stopped)
+                QFile::remove(part);
             result.stored = stored;
             if (result.failure != Failure::None)
                 result.event = r_Read_Failed;
@@ -141,9 +152,12 @@ void TLogRead::Start(DeviceLink& link) {
         },
         [this](CopyResult result) {
             FRunning = false;
-            FFileMade = result.fileMade;
-            if (result.stopped || FShared->stop)
+            // Stopped: whatever else happened on the way (the instrument gone meanwhile) no longer matters.
+            if (result.stopped || FShared->stop) {
+                if (const TFunEvent handler = i_fun_event)
+                    handler(r_Read_Stopped);
                 return;
+            }
             i_log_time = result.time;
             i_pressure_max = result.maximum;
             switch (result.failure) {
@@ -155,10 +169,9 @@ void TLogRead::Start(DeviceLink& link) {
             case Failure::Stream:
                 FError = QCoreApplication::translate(
                              "TLogRead", "Прибор перестал отвечать во время чтения: получено %1 из %2 байт, "
-                                         "они сохранены в файле %3.")
+                                         "неполная копия не сохранена.")
                              .arg(result.stored)
-                             .arg(result.announced)
-                             .arg(i_file_name);
+                             .arg(result.announced);
                 break;
             case Failure::File:
                 FError = QCoreApplication::translate("TLogRead", "Ошибка записи файла: %1").arg(result.fileError);

@@ -12,11 +12,16 @@ class DeviceLink;
 
 // What a copy of the instrument's own log ends with.
 enum TEvent {
-    r_Size_Zero = 0,   // the instrument holds no data for this log or channel; no file was made
-    r_Read_Ok = 1,     // the copy is complete
-    r_Read_Failed = 2, // the instrument stopped answering or the file could not be written; see ErrorText
+    r_Size_Zero = 0,    // the instrument holds no data for this log or channel; no file was made
+    r_Read_Ok = 1,      // the copy is complete
+    r_Read_Failed = 2,  // the instrument stopped answering or the file could not be written; see ErrorText
+    r_Read_Stopped = 3, // Stop() ended the copy
 };
 using TFunEvent = std::function<void(TEvent event)>;
+
+// A copy under way is written under its file name with this ending and takes the name only once it is
+// whole, so a copy cut off (by a failure, by the user or by the program's end) never looks like one.
+inline constexpr char CopyUnderWaySuffix[] = ".part";
 
 // Copies one log out of the instrument's memory into a binary log file, as a job on the device thread:
 // the log's time and maximum into the header, then the byte stream exactly as it arrives in blocks of
@@ -25,9 +30,9 @@ using TFunEvent = std::function<void(TEvent event)>;
 // returns. While the job runs nothing else talks to the instrument: the device thread does one job
 // at a time.
 //
-// A transfer that fails ends the copy with r_Read_Failed; the file keeps what was received, with its
-// header. Stop() (or destroying the object) ends the copy at the next block, closes the file the same
-// way and delivers nothing.
+// Only a complete copy leaves a file. A transfer that fails ends the copy with r_Read_Failed, Stop()
+// ends it at the next block with r_Read_Stopped; either way what was received is removed before the
+// event comes. Destroying the object stops the copy the same way and delivers nothing.
 class TLogRead : public QObject {
     Q_OBJECT
 public:
@@ -53,8 +58,7 @@ public:
     static uint32_t ReadProgress(uint32_t stored, uint32_t announced);
     // Why the copy failed, for the user; empty otherwise.
     QString ErrorText() const { return FError; }
-    // Whether a file was made (also by a copy that failed half-way).
-    bool FileMade() const { return FFileMade; }
+    // The job has not ended yet.
     bool Running() const { return FRunning; }
 
     void Stop();
@@ -69,6 +73,5 @@ private:
 
     std::shared_ptr<Shared> FShared = std::make_shared<Shared>();
     QString FError;
-    bool FFileMade = false;
     bool FRunning = false;
 };

@@ -8,12 +8,15 @@
 #include "logs/FSesionSave.h"
 #include "logs/LogHistory.h"
 #include "logs/LogSettings.h"
+#include "logs/MeasurementRecovery.h"
 #include "logs/PressureRecording.h"
 #include "widgets/FindControl.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -109,18 +112,70 @@ void LogsView::btLogReadClick() {
 }
 
 void LogsView::ReadLog(uint8_t mode) {
-    if (mode == LogModeCompression) {
-        if (FComprLog->Execute()) {
-            SetCarName(FComprLog->Flog_name);
-            if (LoadCompression)
-                LoadCompression(FComprLog->log_compres_patch);
-        } else if (!FComprLog->i_failed && Warn) {
-            Warn(tr("Сообщение"), tr("Не найдено ни одного измерения!"));
-        }
-        return;
+    LogCopyWindow& window = mode == LogModeCompression ? static_cast<LogCopyWindow&>(*FComprLog)
+                                                       : static_cast<LogCopyWindow&>(*FPressureLog);
+    const bool copied = window.Execute();
+    if (copied && mode == LogModeCompression) {
+        SetCarName(FComprLog->Flog_name);
+        if (LoadCompression)
+            LoadCompression(FComprLog->log_compres_patch);
     }
-    if (!FPressureLog->Execute() && !FPressureLog->i_failed && Warn)
+    if (window.i_cancelled) {
+        if (Notice)
+            Notice(copied
+                       ? tr("Копирование из прибора отменено; цилиндры, скопированные до отмены, сохранены.")
+                       : tr("Копирование из прибора отменено, ничего не сохранено."));
+    } else if (!copied && !window.i_failed && Warn) {
         Warn(tr("Сообщение"), tr("Не найдено ни одного измерения!"));
+    }
+}
+
+void LogsView::RecoverAtStart() {
+    QStringList listedNames;
+    QStringList messages;
+    const auto paths = [](const QStringList& files) {
+        QStringList shown;
+        for (const QString& file : files)
+            shown << QDir::toNativeSeparators(file);
+        return shown.join(QStringLiteral(", "));
+    };
+    for (const THistoryMode kind : {ht_Presure, ht_Compress}) {
+        const QString file =
+            kind == ht_Compress ? FHistory->i_history_compress_patch : FHistory->i_history_pressure_patch;
+        QSet<QString> listed;
+        try {
+            for (const HistoryEntry& entry : HistoryReadEntries(file))
+                listed.insert(QFileInfo(HistoryLocalFolder(entry.folder)).fileName());
+        } catch (const HistoryError& error) {
+            // Without the history nothing can be told listed or not: the folders wait for the next start.
+            messages << QString::fromUtf8(error.what());
+            continue;
+        }
+        for (const LeftMeasurement& left : FindLeftMeasurements(kind, listed)) {
+            if (!left.listed && !left.cylinders.isEmpty()) {
+                const QString name = (kind == ht_Compress ? tr("Изм. компрессии ") : tr("Изм. давления ")) +
+                                     QString::number(FHistory->GetID(kind) + 1);
+                for (const auto& [cylinder, maximum] : left.cylinders)
+                    FHistory->Add_Items(left.folder, kind, name, maximum, uint8_t(cylinder));
+                listedNames << name;
+            }
+            if (!left.removedPieces.isEmpty())
+                messages << tr("Удалены неполные копии журнала прибора, прерванные сбоем (журнал остаётся в "
+                               "приборе): %1.")
+                                .arg(paths(left.removedPieces));
+            if (!left.unfinished.isEmpty())
+                messages << tr("Незаконченные каналы компрессии не учтены как измерения: %1.")
+                                .arg(paths(left.unfinished));
+            for (const QString& failure : left.failures)
+                messages << tr("Не удалось восстановить прерванное измерение: %1").arg(failure);
+        }
+    }
+    if (!listedNames.isEmpty())
+        messages.prepend(
+            tr("Измерения, прерванные сбоем программы, внесены в историю: %1.")
+                .arg(QStringLiteral("«") + listedNames.join(QStringLiteral("», «")) + QStringLiteral("»")));
+    if (!messages.isEmpty() && Notice)
+        Notice(messages.join(QLatin1Char(' ')));
 }
 
 void LogsView::DeviceDisconnected() {

@@ -55,6 +55,9 @@ public:
     void btLogReadClick();
     void bt_log_historyClick();
     void sSpeedButton4Click();
+    // At start: measurements a crash left behind are completed and listed in their history under their
+    // default names, pieces of copies cut off are removed; the status bar says what was done.
+    void RecoverAtStart();
     // The instrument went away, or the window closes: a recording still open is finished and listed.
     void DeviceDisconnected();
     void FormClose();

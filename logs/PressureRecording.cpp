@@ -57,6 +57,8 @@ void PressureRecording::Start() {
     RecordedTime = 0;
     LastSampleTime = -1;
     RecordedMax = 0;
+    RecordedSamples = 0;
+    FSynced.start();
     FTag = 1;
     SetImage(Recording);
 }
@@ -68,22 +70,42 @@ void PressureRecording::Sample(uint32_t value, uint32_t timeMs) {
     try {
         WriteBinWord(word);
     } catch (const BinLogError& error) {
-        // The disk refuses more: the recording ends with what it has, and is not listed.
-        FTag = 0;
-        SetImage(Idle);
-        try {
-            CloseBinWrite();
-        } catch (const BinLogError&) {
-        }
-        if (Notice)
-            Notice(QString::fromUtf8(error.what()));
+        WriteFailed(QString::fromUtf8(error.what()));
         return;
     }
+    ++RecordedSamples;
     RecordedMax = std::max(RecordedMax, word);
     if (LastSampleTime == -1)
         LastSampleTime = timeMs;
     RecordedTime += uint32_t(int64_t(timeMs) - LastSampleTime);
     LastSampleTime = timeMs;
+}
+
+void PressureRecording::BatchEnd() {
+    if (FTag != 1)
+        return;
+    // Every batch reaches the file at once (a killed program keeps it); the disk itself is asked
+    // once a second, which is what a power cut may lose.
+    const bool toDisk = FSynced.hasExpired(1000);
+    try {
+        FlushBinWrite(toDisk);
+    } catch (const BinLogError& error) {
+        WriteFailed(QString::fromUtf8(error.what()));
+        return;
+    }
+    if (toDisk)
+        FSynced.restart();
+}
+
+void PressureRecording::WriteFailed(const QString& text) {
+    FTag = 0;
+    SetImage(Idle);
+    try {
+        CloseBinWrite();
+    } catch (const BinLogError&) {
+    }
+    if (Notice)
+        Notice(text);
 }
 
 bool PressureRecording::CloseNow() {

@@ -5,8 +5,12 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <vector>
+
+#include <unistd.h>
 
 BinLogError::BinLogError(const QString& fileName, const QString& reason)
     : std::runtime_error((fileName.isEmpty()
@@ -139,6 +143,16 @@ void WriteBinHeader(uint32_t durationMs, uint16_t maximum) {
     // Samples written before the header must not be overwritten by those written after it.
     if (!w.file.seek(w.file.size()))
         w.Fail();
+}
+
+void FlushBinWrite(bool toDisk) {
+    WriteChannel& w = Writer();
+    std::lock_guard guard(w.lock);
+    if (!w.file.isOpen())
+        return;
+    w.Flush();
+    if (toDisk && ::fdatasync(w.file.handle()) != 0)
+        throw BinLogError(w.file.fileName(), QString::fromLocal8Bit(strerror(errno)));
 }
 
 void CloseBinWrite() {

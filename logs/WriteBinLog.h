@@ -25,7 +25,7 @@ public:
 };
 
 // Write channel. Writes are buffered (a device log is copied byte by byte) and reach the file when
-// the header is written or the channel is closed.
+// the header is written, the channel is flushed or closed, or 64 KiB have gathered.
 
 // Creates the file or truncates it, and writes the provisional header of six 0xFF bytes.
 void CreateBinLog(const QString& name);
@@ -36,6 +36,9 @@ void WriteBinByte(uint8_t value);
 // Puts the duration and the maximum into the 6 header bytes. Appends after it still go to the end of
 // the file, which right after CreateBinLog is position 6.
 void WriteBinHeader(uint32_t durationMs, uint16_t maximum);
+// Hands what is buffered to the file; with toDisk also waits until the system has it on the disk, so
+// that a power cut keeps it. Does nothing when no file is open.
+void FlushBinWrite(bool toDisk = false);
 // Writes what is buffered and closes the file; does nothing when no file is open.
 void CloseBinWrite();
 

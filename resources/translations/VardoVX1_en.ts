@@ -303,6 +303,38 @@
         <source>Не найдено ни одного измерения!</source>
         <translation>No measurements found!</translation>
     </message>
+    <message>
+        <source>Копирование из прибора отменено, ничего не сохранено.</source>
+        <translation>The copy from the instrument was cancelled; nothing was kept.</translation>
+    </message>
+    <message>
+        <source>Изм. компрессии </source>
+        <translation>Change compression </translation>
+    </message>
+    <message>
+        <source>Изм. давления </source>
+        <translation>Change pressure </translation>
+    </message>
+    <message>
+        <source>Удалены неполные копии журнала прибора, прерванные сбоем (журнал остаётся в приборе): %1.</source>
+        <translation>Incomplete copies of the instrument&apos;s log, cut off by a failure, were removed (the log is still in the instrument): %1.</translation>
+    </message>
+    <message>
+        <source>Незаконченные каналы компрессии не учтены как измерения: %1.</source>
+        <translation>Unfinished compression channels were not counted as measurements: %1.</translation>
+    </message>
+    <message>
+        <source>Не удалось восстановить прерванное измерение: %1</source>
+        <translation>Could not recover an interrupted measurement: %1</translation>
+    </message>
+    <message>
+        <source>Измерения, прерванные сбоем программы, внесены в историю: %1.</source>
+        <translation>Measurements interrupted by a program failure were added to the history: %1.</translation>
+    </message>
+    <message>
+        <source>Копирование из прибора отменено; цилиндры, скопированные до отмены, сохранены.</source>
+        <translation>The copy from the instrument was cancelled; the cylinders copied before that were kept.</translation>
+    </message>
 </context>
 <context>
     <name>PressurePlayback</name>
@@ -647,10 +679,6 @@
     <message>
         <source>Цилиндр %1: %2</source>
         <translation>Cylinder %1: %2</translation>
-    </message>
-    <message>
-        <source>Цилиндр %1: копирование прервано, данные этого цилиндра не сохранены (получено %2 из %3 байт).</source>
-        <translation>Cylinder %1: the copy was interrupted; this cylinder&apos;s data were not kept (%2 of %3 bytes received).</translation>
     </message>
 </context>
 <context>
@@ -1746,12 +1774,12 @@
         <translation>The instrument did not answer a question about its log.</translation>
     </message>
     <message>
-        <source>Прибор перестал отвечать во время чтения: получено %1 из %2 байт, они сохранены в файле %3.</source>
-        <translation>The instrument stopped answering during the reading: %1 of %2 bytes were received and are saved in the file %3.</translation>
-    </message>
-    <message>
         <source>Ошибка записи файла: %1</source>
         <translation>Error writing the file: %1</translation>
+    </message>
+    <message>
+        <source>Прибор перестал отвечать во время чтения: получено %1 из %2 байт, неполная копия не сохранена.</source>
+        <translation>The instrument stopped answering during the reading: %1 of %2 bytes were received; the incomplete copy was not kept.</translation>
     </message>
 </context>
 <context>

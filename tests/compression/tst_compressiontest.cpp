@@ -151,19 +151,24 @@ private slots:
         QCOMPARE(FTest->CurrentCil, 2);
     }
 
-    // A kept test with cylinders 1 and 3 only: those two are done, cylinder 3 is selected and shown,
-    // the others are cleared; the test counts as loaded.
+    // A kept test with cylinders 1 and 3 whole: those two are done, cylinder 3 is selected and shown,
+    // the others are cleared, also cylinder 2 whose writer never finished its header and cylinder 5
+    // shorter than a header; the test counts as loaded.
     void keptTestLoaded() {
         LiveView& live = *FWindow->live;
         const QString folder = FFolder->filePath("kept");
         QVERIFY(QDir().mkpath(folder));
-        for (const auto& [index, maximum] : {std::pair{0, 120}, std::pair{2, 95}}) {
+        for (const auto& [index, maximum] : {std::pair{0, 120}, std::pair{1, -1}, std::pair{2, 95}}) {
             CreateBinLog(QDir(folder).filePath(QStringLiteral("Compres_cil_%1.cprs").arg(index)));
             for (int k = 0; k < 50; ++k)
                 WriteBinWord(uint16_t(k));
-            WriteBinHeader(10100, uint16_t(maximum));
+            if (maximum >= 0)
+                WriteBinHeader(10100, uint16_t(maximum));
             CloseBinWrite();
         }
+        QFile shorter(QDir(folder).filePath("Compres_cil_4.cprs"));
+        QVERIFY(shorter.open(QIODevice::WriteOnly) && shorter.write("\x10\x27\0", 3) == 3);
+        shorter.close();
         FWindow->Find<QToolButton>("sbPres")->click();
         FTest->LogCompresToChart(folder);
         QVERIFY(FWindow->Find<QToolButton>("sbCompres")->isChecked());

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copying the instrument's own logs to the PC through the device thread: the file written, how a copy
-// ends (empty channel, a size the stream does not match, the instrument gone midway, stopped by hand),
-// and the two progress windows with the history entries they make.
+// ends (empty channel, a size the stream does not match, the instrument gone midway, stopped by hand;
+// only a whole copy leaves a file), and the two progress windows with the history entries they make.
 #include "device/DeviceLink.h"
 #include "logs/FProgressLogCompres.h"
 #include "logs/FProgressLogPesure.h"
@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtEndian>
@@ -104,7 +105,7 @@ private slots:
         QTest::newRow("stream shorter than announced") << 100 << 1000 << 0 << int(r_Read_Ok) << 4 * 63;
         // Time, maximum and size take two transfers each, the channel and the start one: the sixth
         // block is the 14th transfer.
-        QTest::newRow("unplugged midway") << 600 << -1 << 14 << int(r_Read_Failed) << 5 * 63;
+        QTest::newRow("unplugged midway") << 600 << -1 << 14 << int(r_Read_Failed) << -1;
         QTest::newRow("unplugged at the maximum") << 600 << -1 << 4 << int(r_Read_Failed) << -1;
     }
     void endings() {
@@ -127,6 +128,13 @@ private slots:
         read.i_fun_event = [&](TEvent e) { got = e; };
         QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 5000);
         QCOMPARE(int(*got), event);
+        // Nothing of a copy under way is left beside the file, whole or not.
+        QCOMPARE(QDir(FFolder->path()).entryList({"*.part"}, QDir::Files), QStringList());
+        if (event == r_Read_Failed && unplugAt > 4) {
+            // What came before the instrument went is not kept; the message says how much it was.
+            QVERIFY2(read.ErrorText().contains(QString::number(read.Stored())), qPrintable(read.ErrorText()));
+            QVERIFY(read.Stored() > 0);
+        }
         if (fileBytes < 0) {
             QVERIFY(!QFile::exists(file));
             return;
@@ -135,10 +143,7 @@ private slots:
         QCOMPARE(bytes.size(), 6 + fileBytes);
         const QByteArray logBytes = Bytes(log);
         QCOMPARE(bytes.mid(6, logBytes.size()), logBytes.left(fileBytes));
-        // The header is written before the stream starts, so a broken copy keeps it too.
         QCOMPARE(bytes.left(6), Header(read.i_log_time, read.i_pressure_max));
-        if (event == r_Read_Failed)
-            QVERIFY2(read.ErrorText().contains(QString::number(fileBytes)), qPrintable(read.ErrorText()));
         QVERIFY(read.ReadProgress() <= 1000);
     }
 
@@ -172,21 +177,35 @@ private slots:
         QCOMPARE(TLogRead::ReadProgress(stored, announced), progress);
     }
 
-    // Stopping a copy midway closes its file with the header and delivers nothing.
-    void stopDeliversNothing() {
+    // Stopping a copy midway ends it at the next block: the part received is removed and the stop is
+    // delivered. A copy whose object is destroyed ends the same way and delivers nothing.
+    void stopRemovesThePartialCopy_data() {
+        QTest::addColumn<bool>("destroy");
+        QTest::newRow("stopped") << false;
+        QTest::newRow("destroyed") << true;
+    }
+    void stopRemovesThePartialCopy() {
+        QFETCH(bool, destroy);
         FBus->WithInstrument([](SimInstrument& instrument) { instrument.SetPressureLog(Ramp(20000)); });
         FBus->SetTransferDelayMs(1);
         const QString file = FFolder->filePath("Pressure.pres");
         auto read = std::make_unique<TLogRead>(*FLink, file);
-        bool delivered = false;
-        read->i_fun_event = [&](TEvent) { delivered = true; };
+        std::optional<TEvent> delivered;
+        read->i_fun_event = [&](TEvent e) { delivered = e; };
         QTRY_VERIFY_WITH_TIMEOUT(read->Stored() > 0, 5000);
-        read->Stop();
+        // Under way, the copy is not under the file's name.
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(QFile::exists(file + ".part"));
+        if (destroy)
+            read.reset();
+        else
+            read->Stop();
         QVERIFY(FLink->WaitIdle(5000));
-        QVERIFY(!delivered);
-        const QByteArray bytes = FileBytes(file);
-        QVERIFY(bytes.size() > 6 && bytes.size() < 6 + 40000);
-        QVERIFY(bytes.left(6) != QByteArray(6, char(0xFF)));
+        if (destroy)
+            QVERIFY(!delivered);
+        else
+            QCOMPARE(delivered, std::optional<TEvent>(r_Read_Stopped));
+        QCOMPARE(QDir(FFolder->path()).entryList(QDir::Files), QStringList());
     }
 
     // A compression copy: a file for each channel that holds data, one history entry with the maximum
@@ -230,6 +249,8 @@ private slots:
         QVERIFY(!window.i_failed);
         QCOMPARE(HistoryReadEntries(history.i_history_compress_patch).size(), 1);
         QCOMPARE(asked, 1);
+        // Its empty folder is not left behind.
+        QVERIFY(!QFileInfo::exists(window.log_compres_patch));
     }
 
     // Closing the window by hand stops the copy under way: no later channel, no entry, no question.
@@ -249,14 +270,18 @@ private slots:
         window.close();
         QVERIFY(FLink->WaitIdle(5000));
         QTest::qWait(50);
+        QVERIFY(!window.isVisible());
+        QVERIFY(window.i_cancelled);
         QCOMPARE(asked, 0);
         QVERIFY(!window.flag_read_ok);
+        QVERIFY(!QFileInfo::exists(window.log_compres_patch));
         QVERIFY(!QFile::exists(window.ChannelFile(1)));
         QVERIFY(!QFile::exists(history.i_history_compress_patch));
         QVERIFY(std::all_of(window.LogRead.begin(), window.LogRead.end(), [](TLogRead* r) { return !r; }));
     }
 
-    // The instrument gone during a copy: the window says so once, closes, and what came is on disk.
+    // The instrument gone during a copy: the window says so once and closes; with nothing listed, the
+    // copy's folder is gone too (no history could ever open or delete it).
     void unplugDuringTheCompressionCopy() {
         TFSesion names;
         TFLogHistory history;
@@ -272,8 +297,9 @@ private slots:
         QVERIFY(!window.flag_read_ok);
         QCOMPARE(notices.size(), 1);
         QVERIFY2(notices[0].contains(QStringLiteral("Цилиндр 1")), qPrintable(notices[0]));
-        const QByteArray bytes = FileBytes(window.ChannelFile(0));
-        QVERIFY(bytes.size() > 6 && (bytes.size() - 6) % 63 == 0);
+        QVERIFY(!window.log_compres_patch.isEmpty());
+        QVERIFY(!QFileInfo::exists(window.log_compres_patch));
+        QVERIFY(!QFile::exists(history.i_history_compress_patch));
     }
 
     // The pressure copy is listed under the name typed in the name window.

@@ -170,6 +170,30 @@ private slots:
         QCOMPARE(HistoryReadEntries(FHistory->i_history_pressure_patch).size(), 1);
     }
 
+    // Each batch is in the file once it has been handed over, behind the unfinished header, while the
+    // recording is still open: a program killed then keeps it.
+    void batchesReachTheFileAtOnce() {
+        FRunning = true;
+        FRecording->sb_write_pressureClick();
+        const QString name = FRecording->i_pressure_patch + "/Pressure.pres";
+        QList<uint16_t> words;
+        for (uint32_t batch = 0; batch < 3; ++batch) {
+            for (uint32_t k = 0; k < 40; ++k) {
+                const uint16_t value = uint16_t(300 + (batch * 40 + k) % 97);
+                FRecording->Sample(value, batch * 200 + k * 5);
+                words << value;
+            }
+            FRecording->BatchEnd();
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QCOMPARE(bytes.left(6), QByteArray(6, char(0xFF)));
+            QCOMPARE(bytes.mid(6), Log(0, 0, words).mid(6));
+        }
+        QVERIFY(FRecording->Open());
+        QCOMPARE(FRecording->RecordedSamples, uint32_t(words.size()));
+    }
+
     // A recording folder that cannot be made ends the start with a message naming it.
     void folderCannotBeMade() {
         QVERIFY(QDir().mkpath(FFolder->filePath("files/logs")));
