@@ -10,7 +10,11 @@
 #include <mutex>
 #include <vector>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 BinLogError::BinLogError(const QString& fileName, const QString& reason)
     : std::runtime_error((fileName.isEmpty()
@@ -151,7 +155,11 @@ void FlushBinWrite(bool toDisk) {
     if (!w.file.isOpen())
         return;
     w.Flush();
+#ifdef Q_OS_WIN
+    if (toDisk && ::_commit(w.file.handle()) != 0)
+#else
     if (toDisk && ::fdatasync(w.file.handle()) != 0)
+#endif
         throw BinLogError(w.file.fileName(), QString::fromLocal8Bit(strerror(errno)));
 }
 
