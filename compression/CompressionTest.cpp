@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <algorithm>
 #include <stdexcept>
 
 CompressionTest::CompressionTest(QWidget& window, LiveView& live, ProgramSettings& settings, QObject* parent)
@@ -350,6 +351,11 @@ QString CompressionTest::KeepFinished() {
 }
 
 QString CompressionTest::ArchiveFinished(const QString& name, TFLogHistory& history, QString* error) {
+    // A test is kept once: another export of the same cylinders would only list them again, and a
+    // test with no finished cylinder has nothing to keep.
+    if (i_not_add_to_history ||
+        std::none_of(CilFrames.cbegin(), CilFrames.cend(), [](const Tfr* tile) { return tile->Finish; }))
+        return QString();
     QString folder;
     try {
         folder = KeepFinished();
@@ -363,5 +369,7 @@ QString CompressionTest::ArchiveFinished(const QString& name, TFLogHistory& hist
         if (tile->Finish)
             history.Add_Items(folder, ht_Compress, name, uint16_t(tile->PressureMAX), uint8_t(i));
     }
+    // Kept until a cylinder is measured again or a new test begins.
+    i_not_add_to_history = true;
     return folder;
 }
