@@ -152,9 +152,17 @@ QString LoadAllSettings(QWidget& mainWindow, TForm1& settings) {
     bool replaced = false;
     auto folder = [&list, &replaced](const QString& defaultFolder) {
         const QString stored = list.NextString(defaultFolder);
-        // Settings copied from the Windows program carry folders such as "C:\...\files\".
-        if (stored == defaultFolder || IsFolderOfThisSystem(stored))
+        if (stored == defaultFolder)
             return stored;
+        if (IsFolderOfThisSystem(stored)) {
+            // A folder of the files tree as it lay under another home or on another computer, where
+            // the settings were written, is that folder of this tree.
+            const QString mapped =
+                MapProgramFilesPath(stored, QStringLiteral("files"), StoredTree::WhereItIsGone);
+            if (mapped.isEmpty())
+                return stored;
+            return stored.endsWith(QLatin1Char('/')) ? JoinPath(mapped, QString()) : mapped;
+        }
         replaced = true;
         return defaultFolder;
     };

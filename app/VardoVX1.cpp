@@ -45,7 +45,7 @@ void ApplyLook(QApplication& app) {
 }
 
 // --export-csv: the log as CSV into outFile, or to standard output when outFile is empty. An output
-// file appears only when the whole export succeeded.
+// file appears only when the whole export succeeded, and never in place of the log itself.
 int ExportCsvCommand(const QString& logFile, const QString& outFile) {
     try {
         if (outFile.isEmpty()) {
@@ -56,6 +56,12 @@ int ExportCsvCommand(const QString& logFile, const QString& outFile) {
             if (!out.flush())
                 throw std::runtime_error(out.errorString().toStdString());
             return 0;
+        }
+        if (IsSameFile(logFile, outFile)) {
+            std::fprintf(stderr,
+                         "VardoVX1: %s is the log file itself (or another name of it); nothing is written\n",
+                         qPrintable(outFile));
+            return 2;
         }
         UserFileWriter out(outFile);
         if (!out.open())

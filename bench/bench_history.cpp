@@ -3,6 +3,7 @@
 // logs in their histories (50 days of 20 entries each), the window shown with both lists filled from the
 // files and painted (goal: at most 100 ms). The window is made once, as the program makes it at start.
 #include "core/ProgramFolder.h"
+#include "core/StoredDates.h"
 #include "logs/LogHistory.h"
 
 #include <benchmark/benchmark.h>
@@ -11,7 +12,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocale>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -22,7 +22,6 @@ constexpr int Entries = 1000;
 constexpr int PerDay = 20;
 
 bool WriteHistory(const QString& file, const QString& kind, int maxima) {
-    const QLocale locale = QLocale::system();
     QString xml = QStringLiteral("<?xml version=\"1.0\"?>\n<LogHistory inc=\"%1\">\n").arg(Entries);
     for (int i = 0; i < Entries; ++i) {
         const QDateTime made(QDate(2024, 1, 8).addDays(i / PerDay), QTime(8, 0).addSecs(i % PerDay * 600));
@@ -32,8 +31,7 @@ bool WriteHistory(const QString& file, const QString& kind, int maxima) {
                    .arg(stamp)
                    .arg(i)
                    .arg(JoinPath(ProgramFolder(), QStringLiteral("files/logs/%1/%2").arg(kind, stamp)),
-                        locale.toString(made.date(), QLocale::ShortFormat),
-                        locale.toString(made.time(), QLocale::LongFormat));
+                        StoredDateText(made.date()), StoredTimeText(made.time()));
         for (int c = 0; c < maxima; ++c)
             xml += QStringLiteral("<max_%1>%2</max_%1>").arg(c).arg(100 + (i * 7 + c) % 80);
         xml += QStringLiteral("</Pr_Max></Items_%1>\n").arg(stamp);

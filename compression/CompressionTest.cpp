@@ -28,6 +28,7 @@
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <algorithm>
 #include <stdexcept>
 
 CompressionTest::CompressionTest(QWidget& window, LiveView& live, ProgramSettings& settings, QObject* parent)
@@ -355,6 +356,11 @@ QString CompressionTest::KeepFinished(QStringList* failures) {
 }
 
 QString CompressionTest::ArchiveFinished(const QString& name, TFLogHistory& history, QString* error) {
+    // A test is kept once: another export of the same cylinders would only list them again, and a
+    // test with no finished cylinder has nothing to keep.
+    if (i_not_add_to_history ||
+        std::none_of(CilFrames.cbegin(), CilFrames.cend(), [](const Tfr* tile) { return tile->Finish; }))
+        return QString();
     QString folder;
     QStringList failures;
     try {
@@ -371,5 +377,7 @@ QString CompressionTest::ArchiveFinished(const QString& name, TFLogHistory& hist
     }
     if (error && !failures.isEmpty())
         *error = failures.join(QLatin1Char('\n'));
+    // Kept until a cylinder is measured again or a new test begins.
+    i_not_add_to_history = true;
     return folder;
 }

@@ -32,7 +32,8 @@ public:
     QList<Tfr*> CilFrames;
     int CurrentCil = 1;               // the selected cylinder, 1..6
     QString i_write_bin_compress;     // working folder of the curve files
-    bool i_not_add_to_history = false; // the test was loaded from a log, not measured
+    bool i_not_add_to_history = false; // the test as it stands is in the history: loaded from it, or kept
+                                       // by an export; a new measurement or a new test clears it
     int64_t LastSampleTime = -1;      // device time of the last sample written, ms
     QString log_compres_patch;        // where the last export kept the finished cylinders
     std::array<bool, 6> Faulty{};     // the marks: true for a cylinder marked faulty
@@ -75,7 +76,9 @@ public:
 
     // Keeps the finished cylinders (KeepFinished) and lists them in the compression history under
     // name, one maximum per cylinder; returns the folder, or an empty text (and the reason in error)
-    // when the folder cannot be made.
+    // when the folder cannot be made. Keeps nothing (empty text, no error) when no cylinder is
+    // finished, or when the test is in the history already (i_not_add_to_history), which it is after
+    // this until its cylinders change.
     QString ArchiveFinished(const QString& name, TFLogHistory& history, QString* error = nullptr);
 
 signals:

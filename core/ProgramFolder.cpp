@@ -86,6 +86,34 @@ QString UsableFolder(const QString& setting, const char* defaultSub) {
     return made.isEmpty() ? JoinPath(ProgramFolder(), sub) : made;
 }
 
+bool IsWindowsPath(const QString& path) {
+    if (path.size() >= 2 && path[1] == QLatin1Char(':') && path[0].isLetter() && path[0].unicode() < 0x80)
+        return true;
+    return path.startsWith(QStringLiteral("\\\\")) ||
+           (!path.startsWith(QLatin1Char('/')) && path.contains(QLatin1Char('\\')));
+}
+
+QString MapProgramFilesPath(const QString& stored, const QString& sub, StoredTree tree) {
+    const bool windows = IsWindowsPath(stored);
+    QString path = windows ? QString(stored).replace(QLatin1Char('\\'), QLatin1Char('/')) : stored;
+    path = QDir::cleanPath(path);
+    const QString marker = QLatin1Char('/') + QDir::cleanPath(sub) + QLatin1Char('/');
+    const Qt::CaseSensitivity cs = windows ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    // A relative path may start with sub itself.
+    const bool relative = !path.startsWith(QLatin1Char('/'));
+    const QString probe = relative ? QLatin1Char('/') + path : path;
+    const qsizetype at = probe.lastIndexOf(marker, -1, cs);
+    if (at < 0)
+        return QString();
+    const QString tail = probe.mid(at + marker.size());
+    if (tail.isEmpty())
+        return QString();
+    if (tree == StoredTree::WhereItIsGone && !windows && !relative &&
+        QFileInfo(probe.left(at) + QLatin1Char('/')).isDir())
+        return QString();
+    return JoinPath(JoinPath(ProgramFolder(), QDir::cleanPath(sub)), tail);
+}
+
 QString MakeProgramFolder(const QString& sub, const QString& base) {
     const QString root = base.isEmpty() ? ProgramFolder() : base;
     QString path = QDir::cleanPath(JoinPath(root, sub));

@@ -31,6 +31,20 @@ QString UsableFolder(const QString& setting, const char* defaultSub);
 // Joins a folder and a file name with exactly one separator, whether or not the folder ends in one.
 QString JoinPath(const QString& folder, const QString& name);
 
+// Paths stored in the files below files/ (the histories, the settings) name the place that folder had
+// when they were written: the Windows program's "C:\Program Files\Vardo\files\logs\...", another home
+// or another computer.
+// IsWindowsPath: a drive letter, a share ("\\server\..."), or backslashes in a path that does not
+// start with "/".
+// MapProgramFilesPath: the part of stored after its last "<sub>/" folder (sub such as "files/logs";
+// letter case counts only in a path of this system) placed below this program folder's sub, once ".."
+// is resolved; empty when the path has no such part. WhereItIsGone maps an absolute path of this
+// system only when the folder that held its sub is not here (another home, another computer): a
+// folder the user chose may lie below a folder of theirs that happens to be named like sub.
+enum class StoredTree { Always, WhereItIsGone };
+bool IsWindowsPath(const QString& path);
+QString MapProgramFilesPath(const QString& stored, const QString& sub, StoredTree tree = StoredTree::Always);
+
 // An installed program sits in <prefix>/bin with its read-only files (help) in
 // <prefix>/share/vardo-vx1; a build or an unpacked copy keeps them beside the executable.
 inline constexpr char InstalledDataFolderName[] = "vardo-vx1";

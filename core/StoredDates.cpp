@@ -3,10 +3,19 @@
 
 #include <QLocale>
 
+QString StoredDateText(const QDate& date) {
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString StoredTimeText(const QTime& time) {
+    return time.toString(QStringLiteral("H:mm:ss"));
+}
+
 std::optional<QDate> ParseStoredDate(const QString& text) {
     const QString trimmed = text.trimmed();
-    for (const QString& format : {QLocale::system().dateFormat(QLocale::ShortFormat), QStringLiteral("dd.MM.yyyy"),
-                                  QStringLiteral("yyyy-MM-dd")}) {
+    for (const QString& format :
+         {QStringLiteral("dd.MM.yyyy"), QLocale::system().dateFormat(QLocale::ShortFormat),
+          QStringLiteral("yyyy-MM-dd")}) {
         QDate date = QDate::fromString(trimmed, format);
         if (date.isValid() && date.year() < 1950 && format.count(QLatin1Char('y')) == 2)
             date = date.addYears(100);

@@ -160,6 +160,10 @@ void PressurePlayback::open_binAccept(const QString& file) {
 }
 
 void PressurePlayback::ExportShownCurve(const QString& target) const {
+    if (IsSameFile(FShownFile, target))
+        throw std::runtime_error(tr("Нельзя записать CSV в %1: это сам файл журнала. Файл оставлен как был.")
+                                     .arg(QDir::toNativeSeparators(target))
+                                     .toStdString());
     // A failed read leaves no half file behind.
     UserFileWriter out(target);
     if (!out.open())

@@ -42,7 +42,8 @@ public:
     // The file whose curve the chart shows, for the export; empty when it shows none of a file.
     QString ShownFile() const { return FShownFile; }
     void SetShownFile(const QString& file) { FShownFile = file; }
-    // The shown file's curve as CSV into target, written whole or not at all; failures throw.
+    // The shown file's curve as CSV into target, written whole or not at all; failures throw, and so
+    // does a target that is the shown file itself (also through a link), which stays as it is.
     void ExportShownCurve(const QString& target) const;
 
 public slots:

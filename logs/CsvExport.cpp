@@ -4,7 +4,10 @@
 #include "logs/BinLog.h"
 #include "logs/WriteBinLog.h"
 
+#include <QFile>
 #include <QFileDevice>
+
+#include <sys/stat.h>
 
 #include <charconv>
 #include <vector>
@@ -51,4 +54,14 @@ void ExportCsv(const QString& logFile, QIODevice& out) {
         }
     }
     Write(out, chunk);
+}
+
+bool IsSameFile(const QString& a, const QString& b) {
+    // stat follows links; device and inode name the file itself.
+    struct stat first {};
+    struct stat second {};
+    if (::stat(QFile::encodeName(a).constData(), &first) != 0 ||
+        ::stat(QFile::encodeName(b).constData(), &second) != 0)
+        return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }

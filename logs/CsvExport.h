@@ -12,3 +12,8 @@
 // The whole file is read before the first byte is written, so a file that cannot be read leaves out
 // untouched. Throws BinLogError when reading or writing fails.
 void ExportCsv(const QString& logFile, QIODevice& out);
+
+// Whether a and b name one file: the same path, a link to it, or another name of it (a hard link).
+// The CSV must never take the place of the log it is made from. False when either cannot be looked at
+// (a file not there yet is no other file's name).
+bool IsSameFile(const QString& a, const QString& b);

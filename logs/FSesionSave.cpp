@@ -14,7 +14,9 @@ TFSesion::~TFSesion() = default;
 
 bool TFSesion::Execute() {
     exec();
-    i_name = ui->edSesionName->text();
+    // Blanks around a name are no part of it, and a name of blanks only is no name: its history row
+    // would show nothing.
+    i_name = ui->edSesionName->text().trimmed();
     if (i_name.isEmpty())
         i_status = false;
     return i_status;

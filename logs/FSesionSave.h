@@ -20,7 +20,8 @@ public:
     bool i_status = false; // confirmed with OK
     QString i_name;        // the name entered, valid after Execute
 
-    // Shows the window modally; true when a name that is not empty was confirmed.
+    // Shows the window modally; true when a name was confirmed that is not empty once the blanks
+    // around it are dropped (i_name holds it without them).
     bool Execute();
 
 public slots:
@@ -38,7 +39,7 @@ private:
 };
 
 // The name a new measurement goes into the history under: defaultName, unless the user answers yes to
-// question and then confirms a name that is not empty in names.
+// question and then confirms a name that is not blank in names.
 QString ChooseMeasurementName(TFSesion& names, const QString& defaultName,
                               const std::function<bool(const QString& caption, const QString& text)>& ask,
                               const QString& caption, const QString& question);

@@ -310,10 +310,11 @@ void TFLogHistory::Open_cprsExecute() {
         Fill(FCompres);
         return;
     }
-    if (folder.isEmpty())
+    const QString local = ExistingFolder(folder);
+    if (local.isEmpty())
         return;
     if (OpenCompression)
-        OpenCompression(HistoryLocalFolder(folder), name);
+        OpenCompression(local, name);
     close();
 }
 
@@ -329,11 +330,22 @@ void TFLogHistory::Open_pressExecute() {
         Fill(FPressure);
         return;
     }
-    if (folder.isEmpty())
+    const QString local = ExistingFolder(folder);
+    if (local.isEmpty())
         return;
     if (OpenPressure)
-        OpenPressure(HistoryLocalFolder(folder));
+        OpenPressure(local);
     close();
+}
+
+// Opening a folder that is not there would clear the tiles or the chart and show nothing: the user is
+// told instead, and what is shown stays.
+QString TFLogHistory::ExistingFolder(const QString& stored) {
+    const QString local = HistoryLocalFolder(stored);
+    if (!local.isEmpty() && QFileInfo(local).isDir())
+        return local;
+    Report(tr("Папка измерения не найдена: %1").arg(QDir::toNativeSeparators(stored)));
+    return QString();
 }
 
 void TFLogHistory::ReportListCompresDblClick() {

@@ -88,6 +88,8 @@ private:
     // The stored position of the selected entry: the focused row when selected, else the first selected.
     int SelectedPosition(const List& list) const;
     void KeyUp(List& list, QKeyEvent* event);
+    // The entry's folder on this system when it is there; otherwise empty, and the user told.
+    QString ExistingFolder(const QString& stored);
     void Report(const QString& text);
 
     std::unique_ptr<Ui::TFLogHistory> ui;

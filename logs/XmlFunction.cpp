@@ -12,7 +12,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <limits>
@@ -105,11 +104,10 @@ void HistoryAddItem(const QString& file, const QString& folder, const QString& n
         entry = doc.createElement(key);
         entry.setAttribute(QStringLiteral("index"), Entries(root).size());
         root.appendChild(entry);
-        const QLocale locale = QLocale::system();
         const QDateTime now = QDateTime::currentDateTime();
         AppendText(doc, entry, QStringLiteral("FilePatch"), folder);
-        AppendText(doc, entry, QStringLiteral("Date"), locale.toString(now.date(), QLocale::ShortFormat));
-        AppendText(doc, entry, QStringLiteral("Time"), locale.toString(now.time(), QLocale::LongFormat));
+        AppendText(doc, entry, QStringLiteral("Date"), StoredDateText(now.date()));
+        AppendText(doc, entry, QStringLiteral("Time"), StoredTimeText(now.time()));
         AppendText(doc, entry, QStringLiteral("Name"), name);
         QDomElement maxima = doc.createElement(QStringLiteral("Pr_Max"));
         AppendText(doc, maxima, maxTag, QString::number(maximum));
@@ -192,15 +190,20 @@ bool HistoryDeleteItem(const QString& file, int number) {
 }
 
 QString HistoryLocalFolder(const QString& stored) {
-    // The Windows program's paths keep their backslashes on this system too.
-    const QString path = QString(stored).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    // "C:/Program Files/…/files/logs/compres/01022024101500" → <program folder>/files/logs/compres/…
-    static const QRegularExpression windows(QStringLiteral("^[A-Za-z]:/.*?/files/logs/(.*)$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = windows.match(path);
-    if (m.hasMatch())
-        return QDir(JoinPath(ProgramFolder(), QStringLiteral("files/logs"))).filePath(m.captured(1));
-    return path;
+    if (stored.trimmed().isEmpty())
+        return QString();
+    // Measurement folders live only below files/logs/, wherever that folder was when the entry was
+    // written: "C:\...\files\logs\compres\X" or "/home/<someone>/.../files/logs/compres/X".
+    const QString mapped = MapProgramFilesPath(stored, QStringLiteral("files/logs"));
+    if (!mapped.isEmpty())
+        return mapped;
+    // Any other Windows path names nothing here; resolved as it stands it would be a folder of the
+    // working folder.
+    if (IsWindowsPath(stored))
+        return QString();
+    if (QDir::isRelativePath(stored))
+        return QDir::cleanPath(JoinPath(ProgramFolder(), stored));
+    return QDir::cleanPath(stored);
 }
 
 bool ShellDeletePath(const QString& path) {

@@ -16,7 +16,7 @@
 //       <FilePatch>folder</FilePatch> <Date>..</Date> <Time>..</Time> <Name>..</Name>
 //       <Pr_Max><max_0>123</max_0> ...</Pr_Max>
 //
-// Dates are written in the system's short date format, times in its long time format. Every routine
+// Dates are written "dd.MM.yyyy" and times "H:mm:ss" whatever the locale (StoredDates). Every routine
 // loads the file, works on it and writes it back whole when it changed something. A file that is not
 // well-formed XML is set aside as file + ".bad" and throws HistoryError once; after that the history
 // reads as empty.
@@ -54,8 +54,10 @@ bool HistoryDeleteItem(const QString& file, int number);
 // files/logs/pressure/ of the program folder (a measurement's folder) once ".." and links are resolved:
 // a history edited to point elsewhere, at a kind's folder itself or at the histories, deletes nothing.
 bool ShellDeletePath(const QString& path);
-// The folder a stored path names on this system: paths the Windows program wrote
-// ("C:\...\files\logs\compres\...") map onto this program's files/logs/ tree; others stay.
+// The folder a stored path names on this system. A path with a files/logs/ part, written by the Windows
+// program ("C:\...\files\logs\compres\...") or by this one under another home or on another computer,
+// maps onto this program's files/logs/ from that part on; another Windows path names nothing (empty);
+// a relative path lies below the program folder; any other path stays.
 QString HistoryLocalFolder(const QString& stored);
 
 // The folder for a new measurement of kind ("compres", "pressure") below files/logs/, relative to the
@@ -64,8 +66,8 @@ QString HistoryLocalFolder(const QString& stored);
 // second until the name is free, so no measurement overwrites another.
 QString NewMeasurementFolder(const QString& kind);
 
-// A stored date: the system's short format, then "dd.MM.yyyy" (what the Windows program writes under a
-// Russian locale), then ISO; empty when none fits.
+// A stored date: "dd.MM.yyyy" (what the Windows program and this one write), then the system's short
+// format (what earlier versions wrote), then ISO; empty when none fits.
 std::optional<QDate> HistoryParseDate(const QString& text);
 // Groups of entries by runs of equal dates in file order: the index of the first entry of each run.
 // An entry whose date cannot be read forms a run of its own raw text.

@@ -132,7 +132,7 @@ void AddReportHistory(const QString& folder, const QString& pdfPath, const QStri
     item.setAttribute(Index, Items(root).indexOf(item));
     SetChildText(doc, item, FilePatch, pdfPath);
     SetChildText(doc, item, AutoName, autoName);
-    SetChildText(doc, item, Date, QLocale::system().toString(date, QLocale::ShortFormat));
+    SetChildText(doc, item, Date, StoredDateText(date));
     Save(file, doc);
 }
 
@@ -219,13 +219,19 @@ ReportDeletion DeleteReportHistory(const QString& folder, int index, const QStri
 }
 
 QString ReportLocalPath(const QString& stored, const QString& exportFolder) {
-    // "C:\..." or "C:/...", and "\\server\share\..."
-    static const QRegularExpression windows(QStringLiteral(R"(^([A-Za-z]:[\\/]|\\\\))"));
-    if (windows.match(stored).hasMatch()) {
+    if (stored.trimmed().isEmpty())
+        return QString();
+    // Written where the files folder was then: by the Windows program, under another home or on another
+    // computer. A path of this system whose folder is here stays: an export folder of the user's
+    // choosing may lie below a folder of theirs named "files".
+    const QString mapped = MapProgramFilesPath(stored, QStringLiteral("files"), StoredTree::WhereItIsGone);
+    if (!mapped.isEmpty())
+        return mapped;
+    if (IsWindowsPath(stored)) {
         const QString name = FileNameOf(stored);
         return name.isEmpty() ? QString() : JoinPath(exportFolder, name);
     }
-    return stored;
+    return QDir::isRelativePath(stored) ? JoinPath(ProgramFolder(), stored) : stored;
 }
 
 std::optional<QDate> ReportHistoryParseDate(const QString& text) {

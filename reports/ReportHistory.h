@@ -13,7 +13,7 @@
 //     <Items05-11-2016_14-07-09.pdf index="k">   the element's name is the key: "Items" + file name;
 //       <FilePatch>full path of the PDF</FilePatch>       k: its position among the items
 //       <AutoName>car name, may be empty</AutoName>
-//       <Date>export date in the system's short format</Date>
+//       <Date>export date, "dd.MM.yyyy" whatever the locale</Date>
 //
 // Every routine loads the file, works on it and writes it back whole (QSaveFile, UTF-8) when it changed
 // something. A missing file is an empty history. A file that is not well-formed XML is set aside as
@@ -65,12 +65,15 @@ struct ReportDeletion {
 // after RenumberReportHistory; call it before deleting several rows by their positions.
 ReportDeletion DeleteReportHistory(const QString& folder, int index, const QString& exportFolder);
 
-// The file a stored FilePatch names on this system: a Windows path ("C:\...\Export\05-11-2016_14-07-09.pdf",
-// or \\server\share\...) is the file of that name in the export folder; other paths stay as they are.
+// The file a stored FilePatch names on this system. A path with a files/ part, written by the Windows
+// program or by this one under another home or on another computer (the folder that held files/ is not
+// here), maps onto this program's files/ from that part on; another Windows path
+// ("C:\...\Export\05-11-2016_14-07-09.pdf", or \\server\share\...) is the file of that name in the export
+// folder. A relative path lies below the program folder.
 QString ReportLocalPath(const QString& stored, const QString& exportFolder);
 
-// A stored date: the system's short format, then "dd.MM.yyyy" (what the Windows program writes under a
-// Russian locale), then ISO; empty when none fits.
+// A stored date: "dd.MM.yyyy" (what the Windows program and this one write), then the system's short
+// format (what earlier versions wrote), then ISO; empty when none fits.
 std::optional<QDate> ReportHistoryParseDate(const QString& text);
 // Groups of the list by runs of equal dates in file order: the position of the first item of each run;
 // its dateText heads the group. A date that cannot be read forms a run of its own raw text.

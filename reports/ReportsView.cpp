@@ -215,11 +215,16 @@ void ReportsView::acPdfExportExecute() {
         Notice(tr("Отчет сохранен: %1").arg(QDir::toNativeSeparators(path)));
     if (FromHistory && FromHistory())
         return;
-    QString name = autoName;
+    // A car name of blanks only would give the history an invisible row.
+    QString name = autoName.trimmed();
     if (name.isEmpty())
         name = tr("Изм. компрессии ") + QString::number(NextCompressionNumber ? NextCompressionNumber() : 1);
-    if (ArchiveCylinders)
-        log_compres_patch = ArchiveCylinders(name);
+    // Nothing is kept when nothing is finished or the test is kept already: the last folder stands.
+    if (ArchiveCylinders) {
+        const QString kept = ArchiveCylinders(name);
+        if (!kept.isEmpty())
+            log_compres_patch = kept;
+    }
 }
 
 void ReportsView::btCoomentPredUst() {

@@ -49,10 +49,11 @@ public:
     // The comparison of the test's cylinders, for the report's second page when "Приложить сравнение"
     // is ticked; empty when there is none to give.
     std::function<std::optional<CompressionComparison>()> Comparison;
-    // The test shown was opened from the log history: an export archives nothing.
+    // The test shown is in the log history already (opened from it, or kept by an earlier export):
+    // an export archives nothing.
     std::function<bool()> FromHistory;
     // Copies the finished cylinders' files into a new folder below files/logs/compres/ and lists it in
-    // the compression history under name; returns the folder.
+    // the compression history under name; returns the folder, or an empty text when nothing was kept.
     std::function<QString(const QString& name)> ArchiveCylinders;
     // The number the next compression history entry takes by default (the counter plus one).
     std::function<int()> NextCompressionNumber;

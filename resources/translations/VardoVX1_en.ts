@@ -342,6 +342,10 @@
         <source>Не удалось записать %1: %2</source>
         <translation>Cannot write %1: %2</translation>
     </message>
+    <message>
+        <source>Нельзя записать CSV в %1: это сам файл журнала. Файл оставлен как был.</source>
+        <translation>Cannot write the CSV to %1: it is the log file itself. The file was left as it was.</translation>
+    </message>
 </context>
 <context>
     <name>PressureRecording</name>
@@ -786,6 +790,10 @@
 %1</source>
         <translation>Could not delete from disk:
 %1</translation>
+    </message>
+    <message>
+        <source>Папка измерения не найдена: %1</source>
+        <translation>The measurement&apos;s folder was not found: %1</translation>
     </message>
 </context>
 <context>

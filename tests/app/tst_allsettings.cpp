@@ -295,6 +295,12 @@ void TestAllSettings::storedFolders_data() {
         << QStringList{"C:\\Program Files (x86)\\Vardo\\files\\screenshot\\pressure\\", "D:\\pdf",
                        "\\\\server\\history"}
         << QList<bool>{true, true, true} << true;
+    // The files folder moved from another home: its folders are this program's, without a word.
+    QTest::newRow("another home")
+        << QStringList{"/home/olduser/.local/share/Vardo/VardoVX1/files/screenshot/pressure/",
+                       "/home/olduser/.local/share/Vardo/VardoVX1/files/report/export/",
+                       "/home/olduser/.local/share/Vardo/VardoVX1/files/report/history/"}
+        << QList<bool>{true, true, true} << false;
     QTest::newRow("one relative") << QStringList{"/srv/shots", "pdf/", "/srv/history"}
                                   << QList<bool>{false, true, false} << true;
     QTest::newRow("resource path") << QStringList{"/srv/shots", "/srv/pdf", ":/history"}

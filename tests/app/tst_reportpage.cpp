@@ -130,6 +130,33 @@ private slots:
         QCOMPARE(again.findChild<QComboBox*>("edAutoName")->currentText(), QStringLiteral("Нива 2121"));
     }
 
+    // A test is archived once: F5 twice gives one archive folder and one history entry, and so does
+    // exporting it again later. An export with no finished cylinder archives
+    // nothing, not even an empty folder. A car name of blanks only archives under the default name.
+    void exportArchivesATestOnce() {
+        TForm3& form = Start();
+        const QString compres = FFolder->filePath("files/logs/compres");
+        const QString history = form.Logs().History().i_history_compress_patch;
+        auto folders = [&] { return QDir(compres).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+        form.findChild<QAction*>("bt_report")->trigger();
+        form.findChild<QComboBox*>("edAutoName")->setCurrentText(QStringLiteral("   "));
+        QTest::keyClick(&form, Qt::Key_F5);
+        QVERIFY(QFile::exists(form.Reports().LastPdf()));
+        QCOMPARE(folders(), 0);
+        QVERIFY(HistoryReadEntries(history).isEmpty());
+
+        FinishCylinder(form, 0, 12);
+        QTest::keyClick(&form, Qt::Key_F5);
+        QTest::keyClick(&form, Qt::Key_F5);
+        QCOMPARE(folders(), 1);
+        QTest::qWait(1100); // another PDF name, to the second
+        form.findChild<QAction*>("acPdfExport")->trigger();
+        QCOMPARE(folders(), 1);
+        const QList<HistoryEntry> entries = HistoryReadEntries(history);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].name, QStringLiteral("Изм. компрессии 1"));
+    }
+
     // Without a car name the archive takes the next default name; Delete on a selected row asks and
     // then removes the PDF and its row.
     void emptyNameAndDelete() {

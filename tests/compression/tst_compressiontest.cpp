@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The compression test on the live view with the simulated instrument: a cylinder measured from the
 // start level to the end of the window, stopped by hand, the tiles selected, a kept test loaded, a new
-// test, the marks. Batches are handed to the poll by hand, so their times are the test's own.
+// test, the marks, a test kept once. Batches are handed to the poll by hand, so their times are the
+// test's own.
 #include "compression/CompareView.h"
 #include "compression/CompressionTest.h"
 #include "compression/FrameStatus.h"
 #include "core/LanguageDispatcher.h"
+#include "core/SettingsStore.h"
 #include "live/ChartView.h"
 #include "live/LivePoll.h"
 #include "live/LiveView.h"
 #include "logs/BinLog.h"
+#include "logs/LogHistory.h"
 #include "logs/WriteBinLog.h"
-#include "core/SettingsStore.h"
+#include "logs/XmlFunction.h"
 #include "simulator/SimulatedBus.h"
 #include "tests/common/ChartBatch.h"
 #include "tests/common/TestFolder.h"
@@ -242,6 +245,56 @@ private slots:
         FTest->ClearCompressMeasure();
         QCOMPARE(view->Chart().CurveCount(), 0);
         QCOMPARE(view->Bars().SlotText(1), QStringLiteral("нет измерения"));
+    }
+
+    // A test is kept once: exporting it again keeps nothing more, until its cylinders change (a new
+    // measurement, a new test). A test with no finished cylinder keeps nothing, not even a folder.
+    void keptOnceUntilItsCylindersChange_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("another cylinder measured") << "measure";
+        QTest::newRow("a new test") << "new test";
+    }
+    void keptOnceUntilItsCylindersChange() {
+        QFETCH(QString, change);
+        LiveView& live = *FWindow->live;
+        TFLogHistory history;
+        const QString compres = FFolder->filePath("files/logs/compres");
+        auto kept = [&] { return QDir(compres).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+        auto entries = [&] { return HistoryReadEntries(history.i_history_compress_patch).size(); };
+        QString error;
+
+        QCOMPARE(FTest->ArchiveFinished("nothing", history, &error), QString());
+        QCOMPARE(kept(), 0);
+        QCOMPARE(entries(), 0);
+
+        Start(live);
+        Feed(live, {{10, 0}, {60, 5}});
+        Feed(live, {{1, 10005}});
+        const QString first = FTest->ArchiveFinished("Golf", history, &error);
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(FTest->ArchiveFinished("Golf", history, &error), QString());
+        QCOMPARE(FTest->ArchiveFinished("Golf", history, &error), QString());
+        QCOMPARE(kept(), 1);
+        QCOMPARE(entries(), 1);
+        QVERIFY(error.isEmpty());
+
+        if (change == "new test") {
+            FTest->ClearCompressMeasure();
+            QCOMPARE(FTest->ArchiveFinished("Golf", history, &error), QString());
+            QCOMPARE(kept(), 1);
+        } else {
+            FTest->frameOnClick(FTest->CilFrames[1]);
+        }
+        Start(live);
+        Feed(live, {{10, 0}, {70, 5}});
+        Feed(live, {{1, 10005}});
+        const QString second = FTest->ArchiveFinished("Golf", history, &error);
+        QVERIFY(!second.isEmpty() && second != first);
+        QCOMPARE(kept(), 2);
+        QCOMPARE(entries(), 2);
+        QCOMPARE(QDir(second).entryList(QDir::Files).size(), change == "new test" ? 1 : 2);
+        QCOMPARE(FTest->ArchiveFinished("Golf", history, &error), QString());
+        QCOMPARE(kept(), 2);
     }
 
     // A working folder that cannot be made ends the start with a message naming it.

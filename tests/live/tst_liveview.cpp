@@ -27,7 +27,8 @@
 #include <QtTest>
 #include <algorithm>
 #include <qcustomplot.h>
-
+#include <stdexcept>
+#include <unistd.h>
 
 // Pixels of the chart as shown on screen in the colour of the maximum line's caption, in the band
 // above the bottom of the plot where the captions stand at the start.
@@ -599,6 +600,53 @@ private slots:
         QCOMPARE(curve->data()->constBegin()->value, 7.0);
         QCOMPARE(live.Chart().Chart()->xAxis->range().upper, 1.0);
         QCOMPARE(int(live.Poll().CurrentMode()), modeBefore);
+    }
+
+    // The menu's CSV export never takes the place of the log the chart shows, under its own name,
+    // through a link or as another name of the same file: it throws, and the log stays as it was.
+    // Another file receives the CSV.
+    void exportRefusesTheShownLog_data() {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("the same name") << "same";
+        QTest::newRow("a symbolic link to the log") << "symlink";
+        QTest::newRow("a hard link of the log") << "hardlink";
+        QTest::newRow("another file") << "other";
+    }
+    void exportRefusesTheShownLog() {
+        QFETCH(QString, target);
+        LiveView& live = FWindow->Start();
+        const QString log = FFolder->filePath("old.bin");
+        const QByteArray bytes("\xE8\x03\x00\x00\x07\x00\x08\x00", 8); // 1000 ms, samples 7 and 8
+        QFile out(log);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        live.Playback().open_binAccept(log);
+        QCOMPARE(live.Playback().ShownFile(), log);
+        QString csv = target == "same" ? log : FFolder->filePath("old.csv");
+        if (target == "symlink")
+            QVERIFY(QFile::link(log, csv));
+        else if (target == "hardlink")
+            QCOMPARE(::link(QFile::encodeName(log).constData(), QFile::encodeName(csv).constData()), 0);
+
+        bool refused = false;
+        try {
+            live.Playback().ExportShownCurve(csv);
+        } catch (const std::runtime_error& e) {
+            refused = true;
+            QVERIFY2(QString::fromUtf8(e.what()).contains(csv), e.what());
+        }
+        QCOMPARE(refused, target != "other");
+        QFile kept(log);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), bytes);
+        if (target == "other") {
+            QFile written(csv);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QCOMPARE(written.readAll(), QByteArray("time_s,pressure\n0.000000,7\n0.500000,8\n"));
+        }
+        QCOMPARE(QDir(FFolder->path()).entryList({"old*"}, QDir::AllEntries | QDir::System).size(),
+                 target == "same" ? 1 : 2);
     }
 
     void sensorListWithTheVacuumEntryOnly() {

@@ -15,6 +15,7 @@
 
 #include <clocale>
 #include <locale>
+#include <unistd.h>
 
 namespace {
 
@@ -230,6 +231,49 @@ private slots:
         // No temporary file of the output is left behind either.
         QCOMPARE(QDir(FDir->path()).entryList({"out.csv*"}, QDir::Files).size(),
                  existingOutput.isEmpty() ? 0 : 1);
+    }
+
+    // An output that is the log itself, under its own name, through a link or as another name of the
+    // same file, is refused: the log stays as it was and nothing else appears beside it.
+    void commandRefusesTheLogAsItsOutput_data() {
+        QTest::addColumn<QString>("output");
+        QTest::newRow("the same name") << "same";
+        QTest::newRow("the same file by another path") << "dotted";
+        QTest::newRow("a symbolic link to the log") << "symlink";
+        QTest::newRow("the log is a symbolic link to the output") << "reverse";
+        QTest::newRow("a hard link of the log") << "hardlink";
+    }
+    void commandRefusesTheLogAsItsOutput() {
+        QFETCH(QString, output);
+        const QString log = FDir->filePath("t.pres");
+        QVERIFY(Put(log, SmallLog));
+        QString input = log;
+        QString csv = log;
+        if (output == "dotted") {
+            QVERIFY(QDir().mkpath(FDir->filePath("sub")));
+            csv = FDir->filePath("sub/../t.pres");
+        } else if (output == "symlink") {
+            csv = FDir->filePath("t.csv");
+            QVERIFY(QFile::link(log, csv));
+        } else if (output == "reverse") {
+            input = FDir->filePath("link.pres");
+            QVERIFY(QFile::link(log, input));
+        } else if (output == "hardlink") {
+            csv = FDir->filePath("t.csv");
+            QCOMPARE(::link(QFile::encodeName(log).constData(), QFile::encodeName(csv).constData()), 0);
+        }
+        const QStringList before =
+            QDir(FDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        const Run run = RunProgram({"--export-csv", input, csv});
+        QVERIFY2(run.finished, run.err.constData());
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(csv.toUtf8()), run.err.constData());
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(Contents(log), SmallLog);
+        QCOMPARE(QDir(FDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 before);
+        if (output != "same" && output != "dotted" && output != "reverse")
+            QCOMPARE(Contents(csv), SmallLog);
     }
 
     void commandUsage() {

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The measurement histories as files: adding entries, the counter that never goes down, deleting by
-// stored index with the entries' folders, grouping by dates, paths written by the Windows program,
-// and a damaged file.
+// stored index with the entries' folders, grouping by dates, the dates and times written whatever the
+// locale, paths written by the Windows program or under another home, and a damaged file.
 #include "logs/XmlFunction.h"
+#include "tests/common/LocaleChild.h"
 #include "tests/common/TestFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QtTest>
 
 class TestHistory : public QObject {
@@ -105,12 +108,119 @@ private slots:
         QVERIFY(!HistoryParseDate("someday").has_value());
     }
 
-    // A path the Windows program wrote maps onto this program's logs; others stay as they are.
-    void windowsPathsMapOntoTheLogs() {
-        const QString logs = FFolder->filePath("files/logs");
-        QCOMPARE(HistoryLocalFolder("C:\\Program Files (x86)\\Vardo\\files\\logs\\compres\\01022024101500"),
-                 QDir(logs).filePath("compres/01022024101500"));
-        QCOMPARE(HistoryLocalFolder("/home/user/elsewhere"), QStringLiteral("/home/user/elsewhere"));
+    // A stored path with a files/logs/ part maps onto this program's logs from there, wherever that
+    // folder was when the entry was written: the Windows program, another home, another computer. Any
+    // other Windows path names nothing (never a folder of the working folder); a relative path lies
+    // below the program folder; any other path of this system stays.
+    void storedPathsMapOntoTheLogs_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("local"); // "{program}" is the program folder
+        QTest::newRow("Windows program")
+            << "C:\\Program Files (x86)\\Vardo\\files\\logs\\compres\\01022024101500"
+            << "{program}/files/logs/compres/01022024101500";
+        QTest::newRow("Windows, capitals and slashes") << "d:/VARDO/FILES/LOGS/pressure/01022024101500"
+                                                       << "{program}/files/logs/pressure/01022024101500";
+        QTest::newRow("Windows share") << "\\\\server\\vardo\\files\\logs\\compres\\01022024101500"
+                                       << "{program}/files/logs/compres/01022024101500";
+        QTest::newRow("another Linux home")
+            << "/home/olduser/.local/share/Vardo/VardoVX1/files/logs/compres/01022024101500"
+            << "{program}/files/logs/compres/01022024101500";
+        QTest::newRow("a copy below another files/logs folder")
+            << "/media/usb/files/logs/old/VardoVX1/files/logs/pressure/01022024101500"
+            << "{program}/files/logs/pressure/01022024101500";
+        QTest::newRow("this program's own") << "{program}/files/logs/compres/01022024101500"
+                                            << "{program}/files/logs/compres/01022024101500";
+        QTest::newRow("relative") << "files/logs/compres/01022024101500"
+                                  << "{program}/files/logs/compres/01022024101500";
+        QTest::newRow("Windows, elsewhere") << "C:\\Windows"
+                                            << "";
+        QTest::newRow("Windows, without a separator") << "C:Windows"
+                                                      << "";
+        QTest::newRow("Windows share, elsewhere") << "\\\\server\\share\\logs"
+                                                  << "";
+        QTest::newRow("Windows, up and out of the logs")
+            << "C:\\Vardo\\files\\logs\\compres\\..\\..\\..\\Windows"
+            << "";
+        QTest::newRow("this system, elsewhere") << "/home/user/elsewhere"
+                                                << "/home/user/elsewhere";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void storedPathsMapOntoTheLogs() {
+        QFETCH(QString, stored);
+        QFETCH(QString, local);
+        QCOMPARE(HistoryLocalFolder(stored.replace("{program}", FFolder->path())),
+                 local.replace("{program}", FFolder->path()));
+    }
+
+    // The files folder moved from another home or computer: an entry written there deletes its
+    // measurement's folder here, and only that.
+    void entryOfAnotherHomeDeletesItsFolderHere_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("another Linux home")
+            << "/home/olduser/.local/share/Vardo/VardoVX1/files/logs/compres/01022024101500";
+        QTest::newRow("Windows program")
+            << "C:\\Program Files (x86)\\Vardo\\files\\logs\\compres\\01022024101500";
+    }
+    void entryOfAnotherHomeDeletesItsFolderHere() {
+        QFETCH(QString, stored);
+        const QString here = Folder("compres/01022024101500");
+        const QString neighbour = Folder("compres/01022024101501");
+        HistoryAddItem(FFile, stored, "Golf", 0, 120);
+        QCOMPARE(HistoryLocalFolder(HistoryGetFilePatch(FFile, 0)), here);
+        QVERIFY(HistoryDeleteItem(FFile, 0));
+        QVERIFY(!QDir(here).exists());
+        QVERIFY(QDir(neighbour).exists());
+        QVERIFY(HistoryReadEntries(FFile).isEmpty());
+    }
+
+    // A stored path that maps nowhere deletes nothing, even with the working folder where such a path,
+    // taken as relative, would name a measurement's folder.
+    void unmappedWindowsPathDeletesNothing() {
+        const QString compres = FFolder->filePath("files/logs/compres");
+        const QString lookalike = Folder("compres/C:/Windows");
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(compres));
+        HistoryAddItem(FFile, "C:\\Windows", "x", 0, 1);
+        const bool deleted = HistoryDeleteItem(FFile, 0);
+        QVERIFY(QDir::setCurrent(before));
+        QVERIFY(!deleted);
+        QVERIFY(QDir(lookalike).exists());
+        QVERIFY(HistoryReadEntries(FFile).isEmpty());
+    }
+
+    // Dates and times go into the file as the Windows program writes them, "dd.MM.yyyy" and "H:mm:ss",
+    // under any locale; what the locale's own short format wrote before still reads.
+    void datesWhateverTheLocale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("shortDate"); // 13 December 2026 as that locale writes it
+        QTest::newRow("C") << "C.UTF-8"
+                           << "13 Dec 2026";
+        QTest::newRow("en_US") << "en_US.UTF-8"
+                               << "12/13/26";
+        QTest::newRow("de_DE") << "de_DE.UTF-8"
+                               << "13.12.26";
+    }
+    void datesWhateverTheLocale() {
+        QFETCH(QString, locale);
+        QFETCH(QString, shortDate);
+        if (!RunsUnderLocale(locale))
+            return;
+        QCOMPARE(QLocale::system().toString(QDate(2026, 12, 13), QLocale::ShortFormat), shortDate);
+        const QDate before = QDate::currentDate();
+        HistoryAddItem(FFile, Folder("compres/01022024101500"), "Golf", 0, 120);
+        const QDate after = QDate::currentDate();
+        const HistoryEntry entry = HistoryReadEntries(FFile).value(0);
+        QVERIFY2(entry.dateText == before.toString("dd.MM.yyyy") ||
+                     entry.dateText == after.toString("dd.MM.yyyy"),
+                 qPrintable(entry.dateText));
+        QVERIFY2(QRegularExpression("^([0-9]|1[0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$")
+                     .match(entry.timeText)
+                     .hasMatch(),
+                 qPrintable(entry.timeText));
+        QCOMPARE(HistoryParseDate("13.12.2026"), std::optional<QDate>(QDate(2026, 12, 13)));
+        QCOMPARE(HistoryParseDate(shortDate), std::optional<QDate>(QDate(2026, 12, 13)));
+        QCOMPARE(HistoryParseDate("2026-12-13"), std::optional<QDate>(QDate(2026, 12, 13)));
     }
 
     // A damaged history is set aside once, with a message; after that the history reads as empty and

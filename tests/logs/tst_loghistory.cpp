@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The measurement history window: both lists grouped by runs of dates, opening an entry, deleting the
-// checked ones with their folders (never outside files/logs), a damaged history, the keys, and the
-// entries and numbers the other windows take through it.
+// checked ones with their folders (never outside files/logs), entries of a files folder moved from
+// another home, a damaged history, the keys, and the entries and numbers the other windows take
+// through it.
 #include "logs/LogHistory.h"
 #include "tests/common/TestFolder.h"
 
@@ -190,6 +191,9 @@ private slots:
         QFETCH(QString, how);
         QFETCH(bool, opens);
         const QString windows = "C:\\Program Files (x86)\\Vardo\\files\\logs\\";
+        for (const char* below : {"compres/01022024101500", "compres/02022024101500",
+                                  "pressure/01022024101500", "pressure/02022024101500"})
+            LogFolder(below);
         WriteHistory(FWindow->i_history_compress_patch,
                      {{windows + "compres\\01022024101500", "01.02.2024", "10:15:00", "Golf", {{0, "120"}}},
                       {windows + "compres\\02022024101500", "02.02.2024", "10:15:00", "Polo", {{0, "121"}}}},
@@ -235,6 +239,89 @@ private slots:
                                          ? QStringList{"pressure " + logs + "pressure/02022024101500"}
                                          : QStringList{"compression " + logs + "compres/02022024101500 Polo"};
         QCOMPARE(opened, expected);
+    }
+
+    // A files folder moved from another home or computer: its entries open their folders here. An entry
+    // whose folder is not here (a Windows path outside the logs, a folder removed) opens nothing and
+    // says so; what the main window shows stays, and so does the history window.
+    void openStoredElsewhere_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("opened"); // "{logs}" is this program's files/logs; empty: nothing
+        const QString home = "/home/olduser/.local/share/Vardo/VardoVX1/files/logs/";
+        QTest::newRow("compression, another home") << "ReportListCompres" << home + "compres/01022024101500"
+                                                   << "compression {logs}/compres/01022024101500 Golf";
+        QTest::newRow("pressure, another home") << "ReportPressure" << home + "pressure/01022024101500"
+                                                << "pressure {logs}/pressure/01022024101500";
+        QTest::newRow("compression, Windows outside the logs") << "ReportListCompres"
+                                                               << "C:\\Windows"
+                                                               << "";
+        QTest::newRow("pressure, Windows outside the logs") << "ReportPressure"
+                                                            << "C:\\Windows"
+                                                            << "";
+        QTest::newRow("compression, folder gone") << "ReportListCompres" << home + "compres/03022024101500"
+                                                  << "";
+    }
+    void openStoredElsewhere() {
+        QFETCH(QString, list);
+        QFETCH(QString, stored);
+        QFETCH(QString, opened);
+        LogFolder("compres/01022024101500");
+        LogFolder("pressure/01022024101500");
+        // The working folder holds what "C:\Windows" would name when taken as relative.
+        QVERIFY(QDir().mkpath(FFolder->filePath("C:/Windows")));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(FFolder->path()));
+        const bool compres = list == "ReportListCompres";
+        WriteHistory(compres ? FWindow->i_history_compress_patch : FWindow->i_history_pressure_patch,
+                     {{stored, "01.02.2024", "10:15:00", "Golf", {{0, "120"}}}}, 1);
+        QStringList calls;
+        FWindow->OpenCompression = [&](const QString& folder, const QString& name) {
+            calls << "compression " + folder + " " + name;
+        };
+        FWindow->OpenPressure = [&](const QString& folder) { calls << "pressure " + folder; };
+        FWindow->show();
+        auto* view = Tree(list);
+        view->setCurrentItem(Rows(view).value(0));
+        FWindow->findChild<QAction*>(compres ? "Open_cprs" : "Open_press")->trigger();
+        QVERIFY(QDir::setCurrent(before));
+
+        const QStringList expected =
+            opened.isEmpty() ? QStringList()
+                             : QStringList{opened.replace("{logs}", FFolder->filePath("files/logs"))};
+        QCOMPARE(calls, expected);
+        QCOMPARE(FWindow->isVisible(), opened.isEmpty());
+        QCOMPARE(FNotices.size(), opened.isEmpty() ? 1 : 0);
+        if (opened.isEmpty())
+            QVERIFY2(FNotices[0].contains(QDir::toNativeSeparators(stored)), qPrintable(FNotices[0]));
+    }
+
+    // Deleting the entries of a files folder moved from another home or computer removes their folders
+    // here, without calling them outside; an entry that maps nowhere leaves the history and deletes
+    // nothing.
+    void deleteStoredElsewhere() {
+        const QString home = "/home/olduser/.local/share/Vardo/VardoVX1/files/logs/";
+        const QString compres = LogFolder("compres/01022024101500");
+        const QString pressure = LogFolder("pressure/01022024101500");
+        const QString kept = LogFolder("compres/02022024101500");
+        WriteHistory(FWindow->i_history_compress_patch,
+                     {{home + "compres/01022024101500", "01.02.2024", "10:15:00", "Golf", {}},
+                      {"C:\\Windows", "01.02.2024", "10:16:00", "elsewhere", {}}},
+                     2);
+        WriteHistory(FWindow->i_history_pressure_patch,
+                     {{home + "pressure/01022024101500", "01.02.2024", "10:15:00", "Rail", {}}}, 1);
+        FWindow->show();
+        FAnswer = true;
+        FWindow->findChild<QAction*>("SellAll_cprs")->trigger();
+        FWindow->findChild<QAction*>("Del_cprs")->trigger();
+        FWindow->findChild<QAction*>("SellAll_press")->trigger();
+        FWindow->findChild<QAction*>("Del_press")->trigger();
+        QVERIFY(!QDir(compres).exists());
+        QVERIFY(!QDir(pressure).exists());
+        QVERIFY(QDir(kept).exists());
+        QVERIFY(HistoryReadEntries(FWindow->i_history_compress_patch).isEmpty());
+        QVERIFY(HistoryReadEntries(FWindow->i_history_pressure_patch).isEmpty());
+        QVERIFY2(FNotices.isEmpty(), qPrintable(FNotices.join('\n')));
     }
 
     // Delete marked asks first; on Yes the checked entries go with their folders, the rest is numbered

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The measurement name window: OK with a name, an empty name, Escape, and the last name offered again.
+// The measurement name window: OK with a name, an empty or blank name, Escape, and the last name offered
+// again.
 #include "logs/FSesionSave.h"
 
 #include <QLineEdit>
@@ -10,22 +11,37 @@
 class TestSesionName : public QObject {
     Q_OBJECT
 private slots:
+    // A name of blanks only is no name, as an empty one is; blanks around a name are no part of it.
     void answers_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("escape");
         QTest::addColumn<bool>("result");
-        QTest::newRow("a name, OK") << "Golf 1.6" << false << true;
-        QTest::newRow("empty, OK") << "" << false << false;
-        QTest::newRow("a name, Escape") << "Golf 1.6" << true << false;
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a name, OK") << "Golf 1.6" << false << true << "Golf 1.6";
+        QTest::newRow("empty, OK") << "" << false << false << "";
+        QTest::newRow("blanks only, OK") << " \t  " << false << false << "";
+        QTest::newRow("blanks around a name, OK") << "  Golf 1.6 " << false << true << "Golf 1.6";
+        QTest::newRow("a name, Escape") << "Golf 1.6" << true << false << "Golf 1.6";
     }
     void answers() {
         QFETCH(QString, typed);
         QFETCH(bool, escape);
         QFETCH(bool, result);
+        QFETCH(QString, name);
         TFSesion dialog;
         Answer(dialog, typed, escape);
         QCOMPARE(dialog.Execute(), result);
-        QCOMPARE(dialog.i_name, typed);
+        QCOMPARE(dialog.i_name, name);
+    }
+
+    // The history takes the default name for a name of blanks only.
+    void blankNameGivesTheDefault() {
+        TFSesion dialog;
+        Answer(dialog, "   ", false);
+        const auto yes = [](const QString&, const QString&) { return true; };
+        QCOMPARE(
+            ChooseMeasurementName(dialog, "Изм. давления 4", yes, "Сообщение", "Изменить имя измерения?"),
+            QStringLiteral("Изм. давления 4"));
     }
 
     // The window is made once and offers the name entered before.

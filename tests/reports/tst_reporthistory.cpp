@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The report history as a file: adding and overwriting items by the PDF's name, deleting by stored
-// index with the PDFs only inside the export folder, grouping by dates, items lacking children, paths
-// written by the Windows program, and a damaged file.
+// index with the PDFs only inside the export folder, grouping by dates, the date written whatever the
+// locale, items lacking children, paths written by the Windows program or under another home, and a
+// damaged file.
 #include "reports/ReportHistory.h"
+#include "tests/common/LocaleChild.h"
 #include "tests/common/TestFolder.h"
 
 #include <QDir>
@@ -38,7 +40,7 @@ private slots:
         QCOMPARE(items[0].filePath, first);
         QCOMPARE(items[0].caption, QStringLiteral("Лада Веста 05-11-2016_14-07-09.pdf"));
         QCOMPARE(ReportHistoryParseDate(items[0].dateText), std::optional<QDate>(QDate(2016, 11, 6)));
-        QCOMPARE(items[0].dateText, QLocale::system().toString(QDate(2016, 11, 6), QLocale::ShortFormat));
+        QCOMPARE(items[0].dateText, QStringLiteral("06.11.2016"));
         QCOMPARE(items[1].index, 1);
         QCOMPARE(items[1].caption, QStringLiteral(" 05-11-2016_14-07-10.pdf"));
         QCOMPARE(GetReportFile(FHistory, 1, FExport), second);
@@ -91,6 +93,9 @@ private slots:
         QTest::newRow("a Windows path onto the export folder")
             << "C:\\Program Files (x86)\\Vardo\\Export\\a.pdf"
             << "files/export/a.pdf" << int(ReportDeletion::Deleted) << false;
+        QTest::newRow("the export folder of another home")
+            << "/home/olduser/.local/share/Vardo/VardoVX1/files/export/a.pdf"
+            << "files/export/a.pdf" << int(ReportDeletion::Deleted) << false;
         QTest::newRow("removed already") << "files/export/a.pdf"
                                          << "" << int(ReportDeletion::FileMissing) << false;
         QTest::newRow("beside the export folder")
@@ -127,25 +132,69 @@ private slots:
             QCOMPARE(QFile::exists(FFolder->filePath(onDisk)), outcome != ReportDeletion::Deleted);
     }
 
-    // A path the Windows program wrote is the file of that name in the export folder; others stay.
-    void windowsPathsMapOntoTheExportFolder_data() {
+    // A path with a files/ part written where that folder was then (the Windows program, another home,
+    // another computer) maps onto this program's files/; another Windows path is the file of that name
+    // in the export folder; a path of this system whose folder is here stays.
+    void storedPathsMapOntoThisSystem_data() {
         QTest::addColumn<QString>("stored");
-        QTest::addColumn<QString>("local"); // "{export}" is the export folder
+        QTest::addColumn<QString>("local"); // "{export}": the export folder, "{program}": the program folder
         QTest::newRow("drive, backslashes") << "C:\\Users\\Мастер\\Export\\05-11-2016_14-07-09.pdf"
                                             << "{export}/05-11-2016_14-07-09.pdf";
         QTest::newRow("drive, slashes") << "d:/reports/x.pdf"
                                         << "{export}/x.pdf";
         QTest::newRow("network share") << "\\\\server\\share\\x.pdf"
                                        << "{export}/x.pdf";
+        QTest::newRow("Windows program's files folder")
+            << "C:\\Program Files (x86)\\Vardo\\files\\report\\export\\x.pdf"
+            << "{program}/files/report/export/x.pdf";
+        QTest::newRow("another Linux home")
+            << "/home/olduser/.local/share/Vardo/VardoVX1/files/report/export/x.pdf"
+            << "{program}/files/report/export/x.pdf";
+        QTest::newRow("a folder of this system named files") << "{tmp}/files/pdf/x.pdf"
+                                                             << "{tmp}/files/pdf/x.pdf";
+        QTest::newRow("this program's own") << "{program}/files/export/x.pdf"
+                                            << "{program}/files/export/x.pdf";
+        QTest::newRow("relative") << "files/export/x.pdf"
+                                  << "{program}/files/export/x.pdf";
         QTest::newRow("this system's path") << "/home/user/x.pdf"
                                             << "/home/user/x.pdf";
         QTest::newRow("empty") << ""
                                << "";
     }
-    void windowsPathsMapOntoTheExportFolder() {
+    void storedPathsMapOntoThisSystem() {
         QFETCH(QString, stored);
         QFETCH(QString, local);
-        QCOMPARE(ReportLocalPath(stored, FExport + "/"), local.replace("{export}", FExport));
+        const QString tmp = QDir::tempPath();
+        stored.replace("{program}", FFolder->path()).replace("{tmp}", tmp);
+        local.replace("{export}", FExport).replace("{program}", FFolder->path()).replace("{tmp}", tmp);
+        QCOMPARE(ReportLocalPath(stored, FExport + "/"), local);
+    }
+
+    // The date goes into the file as the Windows program writes it, "dd.MM.yyyy", under any locale;
+    // what the locale's own short format wrote before still reads.
+    void datesWhateverTheLocale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("shortDate"); // 13 December 2026 as that locale writes it
+        QTest::newRow("C") << "C.UTF-8"
+                           << "13 Dec 2026";
+        QTest::newRow("en_US") << "en_US.UTF-8"
+                               << "12/13/26";
+    }
+    void datesWhateverTheLocale() {
+        QFETCH(QString, locale);
+        QFETCH(QString, shortDate);
+        if (!RunsUnderLocale(locale))
+            return;
+        QCOMPARE(QLocale::system().toString(QDate(2026, 12, 13), QLocale::ShortFormat), shortDate);
+        AddReportHistory(FHistory, Pdf("a.pdf"), "Golf", QDate(2026, 12, 13));
+        QFile file(FHistory + "/history.xml");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.readAll().contains("<Date>13.12.2026</Date>"),
+                 "the date as the Windows program writes it");
+        WriteHistory("<HistoryExport>" + Item("b", shortDate) + Item("c", "13.12.2026") + "</HistoryExport>");
+        const QList<ReportHistoryItem> items = ReportHistoryItems(FHistory, FExport);
+        QCOMPARE(ReportHistoryParseDate(items.value(0).dateText), std::optional<QDate>(QDate(2026, 12, 13)));
+        QCOMPARE(ReportHistoryGroupStarts(items), QList<int>({0}));
     }
 
     // Items are grouped by runs of equal dates, whatever format each date was written in; a date that
