@@ -2,6 +2,7 @@
 #include "logs/MeasurementRecovery.h"
 
 #include "core/ProgramFolder.h"
+#include "core/UserFile.h"
 #include "logs/LogRead.h"
 #include "logs/WriteBinLog.h"
 
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -58,9 +58,11 @@ CompletedHeader CompleteUnfinishedLog(const QString& name, uint32_t samplePeriod
     if (result.samples > 0 && !in.seek(HeaderSize))
         throw BinLogError(name, in.errorString());
 
-    QSaveFile out(name);
-    if (!out.open(QIODevice::WriteOnly))
-        throw BinLogError(name, out.errorString());
+    // Written whole beside the log and checked before it takes the log's place; the log stays otherwise.
+    UserFileWriter writer(name);
+    if (!writer.open())
+        throw BinLogError(name, writer.errorString());
+    QIODevice& out = writer.device();
     // The header goes in front once the samples have told the maximum.
     if (out.write(Unfinished, HeaderSize) != HeaderSize)
         throw BinLogError(name, out.errorString());
@@ -82,8 +84,8 @@ CompletedHeader CompleteUnfinishedLog(const QString& name, uint32_t samplePeriod
     char header[HeaderSize];
     qToLittleEndian(result.durationMs, header);
     qToLittleEndian(result.maximum, header + 4);
-    if (!out.seek(0) || out.write(header, HeaderSize) != HeaderSize || !out.commit())
-        throw BinLogError(name, out.errorString());
+    if (!out.seek(0) || out.write(header, HeaderSize) != HeaderSize || !writer.commit())
+        throw BinLogError(name, writer.errorString().isEmpty() ? out.errorString() : writer.errorString());
     return result;
 }
 
