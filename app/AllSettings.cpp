@@ -13,7 +13,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <limits>
@@ -37,6 +39,70 @@ QList<QRect> availableScreenAreas() {
         if (screen != QGuiApplication::primaryScreen())
             areas << screen->availableGeometry();
     return areas;
+}
+
+// Before the window is shown its frame is unknown, and a plain move would put the client area where the
+// frame was: the window would creep up by its title bar at every start. The position is given as the
+// frame's, which the window manager honours when it maps the window; once the frame is known, a frame
+// outside the screen is brought back onto it.
+class FramePlacer : public QObject {
+public:
+    FramePlacer(QWidget& window, const QPoint& frame) : QObject(&window), FWindow(window), FFrame(frame) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            // The frame's extents come from the window manager shortly after the window is mapped.
+            QTimer::singleShot(300, this, [this] { Check(); });
+            FWindow.removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    void Check() {
+        deleteLater();
+        if (FWindow.isMaximized() || FWindow.isFullScreen() || !FWindow.isVisible())
+            return;
+        QRect frame = FWindow.frameGeometry();
+        QRect area;
+        for (const QRect& screen : availableScreenAreas())
+            if (screen.intersects(frame) && (area.isNull() || screen.contains(FFrame)))
+                area = screen;
+        if (area.isNull() && !availableScreenAreas().isEmpty())
+            area = availableScreenAreas().first();
+        if (area.isNull())
+            return;
+        // A frame larger than the screen (a size stored on a larger one) gives up what its border adds.
+        const QSize over(std::max(0, frame.width() - area.width()), std::max(0, frame.height() - area.height()));
+        if (!over.isNull()) {
+            FWindow.resize((FWindow.size() - over).expandedTo(FWindow.minimumSize()));
+            frame = FWindow.frameGeometry();
+        }
+        QPoint to = frame.topLeft();
+        to.setX(std::max(area.left(), std::min(to.x(), area.x() + area.width() - frame.width())));
+        to.setY(std::max(area.top(), std::min(to.y(), area.y() + area.height() - frame.height())));
+        if (to != frame.topLeft())
+            FWindow.move(to);
+    }
+
+    QWidget& FWindow;
+    QPoint FFrame;
+};
+
+void PlaceFrame(QWidget& window, const QPoint& frame) {
+    window.move(frame);
+    if (QWindow* handle = window.windowHandle(); handle || window.testAttribute(Qt::WA_WState_Created)) {
+        if (handle)
+            handle->setFramePosition(frame);
+    } else {
+        window.winId();
+        if (QWindow* made = window.windowHandle())
+            made->setFramePosition(frame);
+    }
+    new FramePlacer(window, frame);
 }
 
 } // namespace
@@ -121,10 +187,19 @@ QString LoadAllSettings(QWidget& mainWindow, TForm1& settings) {
     // Geometry before the state: the stored size becomes the normal size behind the maximised window,
     // and resizing an already maximised window could take the maximised state away again.
     // The monitor it was on may be gone, or the file may come from a larger one.
-    const QRect place =
-        FitWindowGeometry(QRect(left, top, width, height), mainWindow.minimumSize(), availableScreenAreas());
+    // The stored place is the frame's (what the window's position says when it is saved). A first start
+    // has none: the window's own size, centred on the primary screen.
+    const QList<QRect> screens = availableScreenAreas();
+    QRect stored(left, top, width, height);
+    if (width <= 0 || height <= 0) {
+        const QSize size = mainWindow.size().expandedTo(mainWindow.minimumSize());
+        const QRect primary = screens.isEmpty() ? QRect(QPoint(0, 0), size) : screens.first();
+        stored = QRect(QPoint(0, 0), size.boundedTo(primary.size()));
+        stored.moveCenter(primary.center());
+    }
+    const QRect place = FitWindowGeometry(stored, mainWindow.minimumSize(), screens);
     mainWindow.resize(place.size());
-    mainWindow.move(place.topLeft());
+    PlaceFrame(mainWindow, place.topLeft());
     Qt::WindowStates state = mainWindow.windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized);
     if (maximised)
         state |= Qt::WindowMaximized;
