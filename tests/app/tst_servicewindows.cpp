@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 class TestServiceWindows : public QObject {
@@ -59,7 +60,10 @@ private slots:
             if (!QTest::qWaitFor([&] { return test->Running() && test->timTestState->isActive(); }, 5000))
                 return;
             ranWhenClicked = true;
-            QTest::mouseClick(simulator.findChild<QPushButton*>("btPlug"), Qt::LeftButton);
+            // Through the window system, which holds back input from windows a modal window blocks.
+            auto* plug = simulator.findChild<QPushButton*>("btPlug");
+            QTest::mouseClick(simulator.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              plug->mapTo(&simulator, plug->rect().center()));
             goneAfterClick = !FBus->InstrumentPresent();
         });
         form.findChild<QAction*>("mnTestShort")->trigger();
