@@ -212,6 +212,9 @@ void TForm3::FormCreate(HidAccess& hid) {
     connect(&FLive->Poll(), &LivePoll::TestPressure, sensorTest, &TFrameSenserTest::WMTestPressure);
     // The memory test, full (Ctrl+F5) or short (F5).
     FormEngSetting = new TFormEngSetting(*FLink, this);
+    // Modal to the main window only, as the firmware update: the simulated instrument's own window stays
+    // usable during a test (to unplug it, for one).
+    FormEngSetting->setWindowModality(Qt::WindowModal);
     connect(ui->mnTestFull, &QAction::triggered, this, [this] {
         FormEngSetting->ShortTest = false;
         FormEngSetting->exec();
@@ -265,8 +268,9 @@ void TForm3::FormCreate(HidAccess& hid) {
     connect(Form5, &TForm5::DeviceVersionRead, this, [this](uint32_t version) {
         FDeviceVersion = version;
         FLive->State.DeviceVersion = version;
-        SetStatusPanelText(2, QString());
     });
+    // Only an update that took ends the notice of a newer firmware.
+    connect(Form5, &TForm5::Updated, this, [this] { SetStatusPanelText(2, QString()); });
 
     // The program update: the check once after start, the window at any time, the change-list writer.
     Form6 = new TForm6(this);
@@ -278,6 +282,12 @@ void TForm3::FormCreate(HidAccess& hid) {
     connect(TimerUpdater, &QTimer::timeout, this, &TForm3::TimerUpdaterTimer);
 
     OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    AskFirmwareUpdate = [this](const QString& text) {
+        QMessageBox box(QMessageBox::Warning, tr("Сообщение"), text, QMessageBox::Yes | QMessageBox::No,
+                        this);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes;
+    };
 
     // The placeholder picture for unmeasured cylinders in the report.
     QFile demo(QStringLiteral(":/rcdata/ImgDem"));
@@ -458,6 +468,9 @@ void TForm3::N5Click() {
 }
 
 void TForm3::ShowFirmwareUpdate() {
+    // Already open (the currency check after an update's reconnection): it shows the request as it is.
+    if (Form5->isVisible())
+        return;
     // Nothing else goes to the instrument while the window is open: the live poll waits.
     const bool polling = Timer2->isActive();
     Timer2->stop();

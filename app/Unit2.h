@@ -57,6 +57,8 @@ public:
     // A message for the user in the status bar's free panel (2).
     void ShowNotice(const QString& text);
 
+    // Asks whether to open the firmware update for an instrument found in its boot loader; tests answer.
+    std::function<bool(const QString& text)> AskFirmwareUpdate;
     // Opens a file or folder with the desktop's default handler; tests replace it.
     std::function<bool(const QUrl&)> OpenUrl;
     // The file dialogs: the chosen file, or an empty text when cancelled; tests replace them.
@@ -142,6 +144,8 @@ private:
     void SetControlGroupsEnabled(bool enabled);
     // The firmware update window, modal, with the live poll waiting meanwhile.
     void ShowFirmwareUpdate();
+    // The instrument is in its boot loader: say so, and open the firmware update if the user wants.
+    void OfferFirmwareUpdate();
     void SetupStatusBar();
     void SetupLook();
     void RetranslateTexts();
@@ -159,6 +163,8 @@ private:
     QLabel* FBattery = nullptr;
     bool FShown = false;
     bool FPainted = false;
+    bool FLoaderQuestion = false; // asked, or about to be
+
     // The instrument's firmware version as it last said it; empty when it could not be read.
     std::optional<uint32_t> FDeviceVersion;
 };

@@ -96,6 +96,27 @@ void TForm3::LoaderConnected() {
     ui->N5->setEnabled(true);
     SetStatusPanelText(0, tr("Загрузчик"));
     Form5->SetUpdateEnabled(true);
+    // The update's own restart into the boot loader needs no question; a boot loader found otherwise
+    // (at start, or after an upload that was cut off) leaves an instrument that cannot measure.
+    if (!FLoaderQuestion && !Form5->isVisible() && !Form5->Upload().Busy()) {
+        FLoaderQuestion = true;
+        // After the connection handlers, not inside them.
+        QTimer::singleShot(0, this, &TForm3::OfferFirmwareUpdate);
+    }
+}
+
+void TForm3::OfferFirmwareUpdate() {
+    const bool ask = FLink->LoaderConnected() && !Form5->isVisible() && !Form5->Upload().Busy();
+    const bool wanted =
+        ask && AskFirmwareUpdate &&
+        AskFirmwareUpdate(
+            tr("Устройство находится в режиме загрузчика, скорее всего потому, что обновление его ПО "
+               "было прервано. Пока ПО устройства не обновлено, измерения невозможны.") +
+            QStringLiteral("\n\n") + tr("Открыть окно обновления ПО устройства?"));
+    FLoaderQuestion = false;
+    // The instrument may have left while the question was open; the window then says so itself.
+    if (wanted && !Form5->isVisible())
+        N5Click();
 }
 
 // The loader going away needs nothing: the main firmware, if it comes back, says so itself.

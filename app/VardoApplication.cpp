@@ -3,6 +3,7 @@
 
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <exception>
 
 #include <cerrno>
@@ -97,11 +98,28 @@ void VardoApplication::TerminationArrived() {
     char bytes[16];
     while (::read(TerminationPipe[0], bytes, sizeof bytes) > 0) {
     }
-    // A modal dialog runs its own loop and would keep the program waiting for the user.
+    // A further signal while a job finishes changes nothing: the way out is already taken.
+    CloseForTermination();
+}
+
+void VardoApplication::CloseForTermination() {
+    // A modal dialog runs its own loop and would keep the program waiting for the user. One that refuses
+    // runs a job that must not be cut off (the instrument would be left half written); it is asked again
+    // until the job is over, and everything below it stays as it is meanwhile: a main window closed under
+    // it would leave the process running without a window, holding the single-instance lock.
     while (QWidget* modal = activeModalWidget()) {
-        if (!modal->close())
-            break;
+        if (!modal->close()) {
+            if (!FTerminationRetry) {
+                FTerminationRetry = new QTimer(this);
+                FTerminationRetry->setInterval(100);
+                connect(FTerminationRetry, &QTimer::timeout, this, &VardoApplication::CloseForTermination);
+            }
+            FTerminationRetry->start();
+            return;
+        }
     }
+    if (FTerminationRetry)
+        FTerminationRetry->stop();
     if (FMainWindow)
         FMainWindow->close();
     else

@@ -12,9 +12,14 @@
 #include "widgets/SvgIcon.h"
 #include "app/Unit2.h"
 #include "app/VardoApplication.h"
+#include "device/DeviceLink.h"
 #include "device/define.h"
 #include "logs/CsvExport.h"
+#include "service/FirmwareUpload.h"
+#include "service/FormEngSetting.h"
+#include "service/Unit5.h"
 
+#include <QAction>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QPalette>
@@ -76,6 +81,50 @@ int ExportCsvCommand(const QString& logFile, const QString& outFile) {
     }
 }
 
+void PrintLine(const QString& line) {
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+// --service-job: the process tests need a job running in a program they can only signal. The job starts
+// the way the user starts it, at the first connection of the instrument.
+void StartServiceJob(TForm3& form3, const QString& job) {
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(&form3.Link(), &DeviceLink::MainConnected, &form3, [&form3, job, once] {
+        QObject::disconnect(*once);
+        if (job == QLatin1String("firmware-update")) {
+            FirmwareUpload* upload = &form3.Form5->Upload();
+            auto uploading = std::make_shared<bool>(false);
+            QObject::connect(upload, &FirmwareUpload::StageChanged, &form3,
+                             [upload, uploading](FirmwareUpload::Stage stage) {
+                                 if (stage == FirmwareUpload::Stage::Uploading)
+                                     PrintLine(QStringLiteral("service job running"));
+                                 else if (*uploading)
+                                     PrintLine(QStringLiteral("service job ended: %1 of %2 blocks")
+                                                   .arg(upload->BlocksSent())
+                                                   .arg(upload->BlockCount()));
+                                 *uploading = stage == FirmwareUpload::Stage::Uploading;
+                             });
+            QTimer::singleShot(0, &form3, [&form3] {
+                // Pressed inside the window's own loop, once it is open.
+                QTimer::singleShot(0, form3.Form5, [&form3] { form3.Form5->Button1Click(); });
+                form3.N5Click();
+            });
+        } else {
+            TFormEngSetting* test = form3.FormEngSetting;
+            test->Ask = [](const QString&) { return true; };
+            QObject::connect(test, &TFormEngSetting::RunningChanged, &form3, [](bool running) {
+                PrintLine(running ? QStringLiteral("service job running")
+                                  : QStringLiteral("service job ended"));
+            });
+            QTimer::singleShot(0, &form3, [&form3] {
+                if (auto* action = form3.findChild<QAction*>(QStringLiteral("mnTestShort")))
+                    action->trigger();
+            });
+        }
+    });
+}
+
 } // namespace
 
 int RunVardoVX1(int argc, char** argv) {
@@ -101,6 +150,14 @@ int RunVardoVX1(int argc, char** argv) {
         QStringLiteral("Print the monotonic clock when the main window has been painted, then end."));
     quitWhenShown.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(quitWhenShown);
+    QCommandLineOption serviceJob(
+        QStringLiteral("service-job"),
+        QStringLiteral(
+            "Once the instrument is there, start firmware-update or memory-test as if chosen from the "
+            "menu and confirmed; print when it runs and when it ends."),
+        QStringLiteral("job"));
+    serviceJob.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(serviceJob);
     QCommandLineOption exportCsv(QStringLiteral("export-csv"),
                                  QStringLiteral("Write the log file as CSV (time_s,pressure) to <out.csv>, or to "
                                                 "standard output without it, and end. Starts no window."),
@@ -150,6 +207,13 @@ int RunVardoVX1(int argc, char** argv) {
     const int transferDelay = parser.value(transferMs).toInt(&transferOk);
     if (!transferOk || transferDelay < 0 || transferDelay > 10000) {
         std::fprintf(stderr, "VardoVX1: --transfer-ms takes a number of milliseconds from 0 to 10000\n");
+        return 2;
+    }
+
+    const QString job = parser.value(serviceJob);
+    if (parser.isSet(serviceJob) && job != QLatin1String("firmware-update") &&
+        job != QLatin1String("memory-test")) {
+        std::fprintf(stderr, "VardoVX1: --service-job takes firmware-update or memory-test\n");
         return 2;
     }
 
@@ -221,6 +285,8 @@ int RunVardoVX1(int argc, char** argv) {
             simulator->move(place);
             simulator->show();
         }
+        if (!job.isEmpty())
+            StartServiceJob(form3, job);
         app.CloseOnTermination(&form3);
         const int status = app.exec();
         windows.SaveSettings();

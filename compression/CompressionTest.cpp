@@ -65,7 +65,8 @@ CompressionTest::CompressionTest(QWidget& window, LiveView& live, ProgramSetting
 
     Ask = [&window](const QString& caption, const QString& text) {
         QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No, &window);
-        box.setDefaultButton(QMessageBox::Yes);
+        // Yes throws the measured cylinders away: Enter must not.
+        box.setDefaultButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     };
 }

@@ -70,7 +70,8 @@ TFLogSettings::TFLogSettings(DeviceLink& link, QWidget* parent)
 
     Ask = [this](const QString& caption, const QString& text) {
         QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No, this);
-        box.setDefaultButton(QMessageBox::Yes);
+        // Every question here erases the instrument's recorded logs on Yes: Enter must not.
+        box.setDefaultButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     };
     Notice = [this](const QString& text) {

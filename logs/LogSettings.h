@@ -41,7 +41,7 @@ public:
     explicit TFLogSettings(DeviceLink& link, QWidget* parent = nullptr);
     ~TFLogSettings() override;
 
-    // Yes/No questions (warning icon, Yes the default); true for Yes. Tests answer them.
+    // Yes/No questions (warning icon, No the default); true for Yes. Tests answer them.
     std::function<bool(const QString& caption, const QString& text)> Ask;
     // Tells the user that the instrument did not answer.
     std::function<void(const QString& text)> Notice;

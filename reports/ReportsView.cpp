@@ -124,6 +124,8 @@ ReportsView::ReportsView(QWidget& window, ProgramSettings& settings, QObject* pa
 
     Ask = [&window](const QString& caption, const QString& text) {
         QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Yes | QMessageBox::No, &window);
+        // Yes deletes reports from the disk: Enter must not.
+        box.setDefaultButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     };
     Warn = [&window](const QString& caption, const QString& text) { QMessageBox::warning(&window, caption, text); };

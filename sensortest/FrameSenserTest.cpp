@@ -44,6 +44,8 @@ TFrameSenserTest::TFrameSenserTest(QWidget* parent)
     Now = [] { return QDateTime::currentDateTime(); };
     Ask = [this](const QString& caption, const QString& text) {
         QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Yes | QMessageBox::No, this);
+        // Yes deletes a profile or setpoints: Enter must not. (No to the taken name only gives up saving.)
+        box.setDefaultButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     };
     Warn = [this](const QString& caption, const QString& text) { QMessageBox::warning(this, caption, text); };

@@ -29,6 +29,7 @@ bool FirmwareUpload::Start(const FirmwareImage& image) {
     if (Busy())
         return false;
     FImage = image;
+    FImageVersion = image.Version();
     FNewVersion.reset();
     FBlocksSent = 0;
     FBlockCount = image.BlockCount();
@@ -140,7 +141,10 @@ void FirmwareUpload::ReadVersion() {
             if (FStage != Stage::WaitingForInstrument)
                 return;
             FNewVersion = version;
-            Finish(version ? Outcome::Done : Outcome::VersionUnread);
+            if (!version)
+                Finish(Outcome::VersionUnread);
+            else
+                Finish(*version == FImageVersion ? Outcome::Done : Outcome::WrongVersion);
         });
 }
 

@@ -19,20 +19,22 @@ class QTimer;
 // cancelled. A transfer that makes the instrument restart (the request to enter the boot loader, the
 // last block) may fail although the restart worked, so their results are not judged: what counts is
 // the instrument arriving in its new guise. A failed block before the last one means the boot loader
-// has gone.
+// has gone. The boot loader acknowledges nothing, so the version the instrument says when it is back is
+// the only proof that the image took.
 class FirmwareUpload : public QObject {
     Q_OBJECT
 public:
     enum class Stage { Idle, WaitingForLoader, Uploading, WaitingForInstrument };
     Q_ENUM(Stage)
     enum class Outcome {
-        Done,             // the instrument is back and said its version
-        VersionUnread,    // the instrument is back but its version could not be read
-        NotConnected,     // neither the main firmware nor the boot loader was there: nothing was sent
-        LoaderTimeout,    // the boot loader did not arrive in time
-        LoaderLost,       // the boot loader went away, or refused the image, before the upload ended
-        ReturnTimeout,    // the image went out, but the instrument did not come back in time
-        Cancelled,        // a wait was cancelled
+        Done,          // the instrument is back and says the image's version
+        WrongVersion,  // the instrument is back but says another version: the image did not take
+        VersionUnread, // the instrument is back but its version could not be read
+        NotConnected,  // neither the main firmware nor the boot loader was there: nothing was sent
+        LoaderTimeout, // the boot loader did not arrive in time
+        LoaderLost,    // the boot loader went away, or refused the image, before the upload ended
+        ReturnTimeout, // the image went out, but the instrument did not come back in time
+        Cancelled,     // a wait was cancelled
     };
     Q_ENUM(Outcome)
 
@@ -51,8 +53,10 @@ public:
 
     Stage CurrentStage() const { return FStage; }
     bool Busy() const { return FStage != Stage::Idle; }
-    // The version the instrument reported after the last update that came to Done.
+    // The version the instrument reported after the last update that came to Done or WrongVersion.
     std::optional<uint32_t> NewVersion() const { return FNewVersion; }
+    // The version of the image of the last update started.
+    uint32_t ImageVersion() const { return FImageVersion; }
     // Blocks the last upload sent, and how many it had to send.
     int BlocksSent() const { return FBlocksSent; }
     int BlockCount() const { return FBlockCount; }
@@ -83,6 +87,7 @@ private:
     Stage FStage = Stage::Idle;
     std::optional<FirmwareImage> FImage;
     std::optional<uint32_t> FNewVersion;
+    uint32_t FImageVersion = 0;
     bool FMainBack = false; // the main firmware arrived while the upload job was still running
     bool FLoaderSpent = false;
     int FBlocksSent = 0;

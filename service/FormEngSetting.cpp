@@ -35,6 +35,8 @@ TFormEngSetting::TFormEngSetting(DeviceLink& link, QWidget* parent)
     SetMark(false);
     Ask = [this](const QString& text) {
         QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::Yes | QMessageBox::No, this);
+        // Yes erases the instrument's memory: Enter must not.
+        box.setDefaultButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     };
     Inform = [this](const QString& text) { QMessageBox::information(parentWidget(), QString(), text); };
@@ -145,7 +147,10 @@ void TFormEngSetting::SetMark(bool error) {
 }
 
 void TFormEngSetting::SetRunning(bool running) {
+    const bool changed = FRunning != running;
     FRunning = running;
+    if (changed)
+        emit RunningChanged(running);
     // While the test runs the title bar offers nothing: the window cannot be closed or set aside.
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (!running)

@@ -36,6 +36,10 @@ public:
     // Red once errors were counted.
     bool ErrorMark() const { return FErrorMark; }
 
+signals:
+    // The window starts following a test, or stops (the test ended, or the instrument is gone).
+    void RunningChanged(bool running);
+
 public slots:
     void FormShow();
     void timTestStateTimer();

@@ -199,6 +199,20 @@ void TForm5::Finished(FirmwareUpload::Outcome outcome) {
         emit DeviceVersionRead(version);
         AddLine(tr("Текущая версия ПО устройства: ") + VersionToStr(version));
         AddLine(tr("Обновление ПО успешно выполнено"));
+        emit Updated();
+        break;
+    }
+    case FirmwareUpload::Outcome::WrongVersion: {
+        // The instrument runs, but not the firmware it was given: the update did not take.
+        const uint32_t version = *FUpload->NewVersion();
+        emit DeviceVersionRead(version);
+        AddLine(tr("Текущая версия ПО устройства: ") + VersionToStr(version));
+        const QString failed =
+            tr("Обновление ПО не удалось: после обновления устройство сообщает версию ПО %1 "
+               "вместо %2. Повторите обновление.")
+                .arg(VersionToStr(version), VersionToStr(FUpload->ImageVersion()));
+        AddLine(failed);
+        Error(failed);
         break;
     }
     case FirmwareUpload::Outcome::VersionUnread:

@@ -54,6 +54,8 @@ public:
 signals:
     // The instrument came back from an update with this firmware version.
     void DeviceVersionRead(uint32_t version);
+    // The instrument came back with the firmware it was given.
+    void Updated();
     // Closed while the update was forced: the program ends.
     void ProgramCloseRequested();
 

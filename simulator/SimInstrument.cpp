@@ -453,7 +453,9 @@ SimInstrument::Restart SimInstrument::LoaderReport(const uint8_t* data) {
         const char* version = total - length >= 4 ? uploadData_.constData() + length
                               : length >= 4       ? uploadData_.constData() + length - 4
                                                   : nullptr;
-        if (version)
+        if (versionAfterUpload_)
+            version_ = *versionAfterUpload_;
+        else if (version)
             version_ = qFromLittleEndian<uint32_t>(version);
         RestartAsMain();
         return Restart::ToMain;

@@ -97,7 +97,8 @@
 // When the last block is complete the loader keeps the first L bytes as the new firmware and restarts as
 // main firmware (Restart::ToMain). Its version: the 4 bytes that follow the L image bytes in the last
 // block (the program sends the image followed by its 4 version bytes, padded to 512), little-endian; if
-// fewer than 4 bytes follow, the last 4 bytes of the image itself. L = 0 is refused.
+// fewer than 4 bytes follow, the last 4 bytes of the image itself, unless an image that does not take
+// was asked for (SetVersionAfterUpload). L = 0 is refused.
 class SimInstrument {
 public:
     enum class Signal { None, Compression, RailPressure, Vacuum, Constant };
@@ -163,6 +164,9 @@ public:
 
     // The image proper (first L bytes) of the last completed upload.
     QByteArray LastUploadedImage() const { return uploadedImage_; }
+    // An upload that does not take: the instrument comes back from every completed upload with this
+    // version, whatever the image carried; nullopt takes the image's version again.
+    void SetVersionAfterUpload(std::optional<uint32_t> version) { versionAfterUpload_ = version; }
 
 private:
     enum class Record { Idle, Armed, Recording };
@@ -243,4 +247,5 @@ private:
     uint32_t uploadLength_ = 0;
     QByteArray uploadData_;
     QByteArray uploadedImage_;
+    std::optional<uint32_t> versionAfterUpload_;
 };

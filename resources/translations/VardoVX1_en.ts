@@ -1389,6 +1389,18 @@
         <source>Не удалось открыть справку: в системе нет программы для просмотра HTML-страниц. Откройте файл справки в браузере:</source>
         <translation>The help could not be opened: no program for viewing HTML pages is installed. Open the help file in a browser:</translation>
     </message>
+    <message>
+        <source>Сообщение</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Устройство находится в режиме загрузчика, скорее всего потому, что обновление его ПО было прервано. Пока ПО устройства не обновлено, измерения невозможны.</source>
+        <translation>The device is in its boot loader, most likely because an update of its software was interrupted. It cannot measure until its software is updated.</translation>
+    </message>
+    <message>
+        <source>Открыть окно обновления ПО устройства?</source>
+        <translation>Open the device software update window?</translation>
+    </message>
 </context>
 <context>
     <name>TForm5</name>
@@ -1459,6 +1471,10 @@
     <message>
         <source>Ошибка</source>
         <translation>Error</translation>
+    </message>
+    <message>
+        <source>Обновление ПО не удалось: после обновления устройство сообщает версию ПО %1 вместо %2. Повторите обновление.</source>
+        <translation>The software update failed: after the update the device reports software version %1 instead of %2. Please update again.</translation>
     </message>
 </context>
 <context>

@@ -84,9 +84,12 @@ private slots:
         // A disconnect leaves the memory tests as the last instrument set them.
         QVERIFY(form.findChild<QAction*>("mnTestFull")->isEnabled());
 
-        // The boot loader: status "Loader", the firmware update reachable, the live view not.
+        // The boot loader: status "Loader", the firmware update reachable (and offered), the live view not.
+        int offered = 0;
+        form.AskFirmwareUpdate = [&](const QString&) { return ++offered, false; };
         FBus->PlugInstrument(true);
         QVERIFY(Settle());
+        QTRY_COMPARE_WITH_TIMEOUT(offered, 1, 5000);
         QCOMPARE(form.StatusPanelText(0), QStringLiteral("Загрузчик"));
         QVERIFY(form.findChild<QAction*>("N5")->isEnabled());
         QVERIFY(form.Form5->findChild<QPushButton*>("Button1")->isEnabled());
@@ -130,6 +133,31 @@ private slots:
         QTimer::singleShot(0, this, [&] { form.Form5->close(); });
         form.findChild<QAction*>("N5")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 5000);
+    }
+
+    // The instrument comes back from the update with another version than the image's: the notice of a
+    // newer firmware stays, the version shown is the one the instrument says.
+    void updateThatDoesNotTake() {
+        constexpr uint32_t back = 0x01040001;
+        FBus->WithInstrument([&](SimInstrument& sim) { sim.SetVersionAfterUpload(back); });
+        FBus->PlugInstrument();
+        TForm3& form = Start();
+        form.SetStatusPanelText(2, QStringLiteral("notice"));
+        QStringList errors;
+        form.Form5->ShowError = [&](const QString&, const QString& text) { errors << text; };
+        QTimer::singleShot(0, this, [&] {
+            form.Form5->findChild<QPushButton*>("Button1")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!form.Form5->Upload().Busy(), 20000);
+            form.Form5->close();
+        });
+        form.findChild<QAction*>("N5")->trigger();
+        QVERIFY(Settle());
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().contains(VersionToStr(back)));
+        QVERIFY(!form.Form5->Lines().contains(QStringLiteral("Обновление ПО успешно выполнено")));
+        QCOMPARE(form.StatusPanelText(2), QStringLiteral("notice"));
+        QCOMPARE(form.StatusPanelText(1), QStringLiteral("Версия ПО устройства: ") + VersionToStr(back));
+        QCOMPARE(form.Live().State.DeviceVersion, back);
     }
 
     void startWithNoInstrument() {

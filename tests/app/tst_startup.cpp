@@ -200,6 +200,54 @@ private slots:
         QVERIFY(!QFile::exists(demo));
     }
 
+    // A termination signal during a firmware upload or a memory test: the job runs to its end with the
+    // main window still there, then the program closes in order (settings written, lock released), and
+    // the next start shows its window.
+    void terminationWaitsForTheServiceJob_data() {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QByteArray>("ended");
+        // The image the program carries: 32764 bytes before its version, 64 blocks.
+        QTest::newRow("firmware upload")
+            << "firmware-update" << QByteArray("service job ended: 64 of 64 blocks\n");
+        QTest::newRow("memory test") << "memory-test" << QByteArray("service job ended\n");
+    }
+    void terminationWaitsForTheServiceJob() {
+        QFETCH(QString, job);
+        QFETCH(QByteArray, ended);
+        QProcess vx;
+        vx.setProcessEnvironment(Environment("en_US.UTF-8"));
+        vx.setChildProcessModifier([] { std::signal(SIGTERM, SIG_DFL); });
+        // Slow transfers make the upload last seconds; the simulated short memory test takes 4 s.
+        vx.start(FExe, {"--simulate", "--transfer-ms", "10", "--service-job", job});
+        QVERIFY(vx.waitForStarted());
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += vx.readAllStandardOutput()).contains("service job running\n"),
+                                 30000);
+        QVERIFY(!out.contains("service job ended"));
+
+        QCOMPARE(::kill(pid_t(vx.processId()), SIGTERM), 0);
+        const bool finished = vx.waitForFinished(30000);
+        if (!finished) {
+            vx.kill();
+            vx.waitForFinished();
+        }
+        out += vx.readAllStandardOutput();
+        QVERIFY2(finished, "the program did not end within 30 s of the signal");
+        QCOMPARE(vx.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(vx.exitCode(), 0);
+        QVERIFY2(out.contains(ended), out.constData());
+        const QDir program(FProgram->path());
+        QCOMPARE(SectionItems(program.filePath(WindowFile)).size(), 6);
+        QVERIFY(!program.exists("demimg.jpg"));
+
+        QProcess next;
+        next.setProcessEnvironment(Environment("en_US.UTF-8"));
+        next.start(FExe, {"--quit-when-shown"});
+        QVERIFY(next.waitForFinished(60000));
+        QCOMPARE(next.exitCode(), 0);
+        QVERIFY(next.readAllStandardOutput().startsWith("painted "));
+    }
+
 private:
     QProcessEnvironment Environment(const QString& lang) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -24,10 +24,14 @@ constexpr uint32_t NewVersion = 0x01040207;
 constexpr uint32_t OldVersion = 0x01030004;
 
 // An image of length bytes (no byte 0x55, so that no data report looks like a command), then the version.
+// The firmware knows its own version: it is also the image's last 4 bytes, which is what the simulated
+// boot loader falls back on when the version bytes do not fit into the last block.
 QByteArray Image(int length, uint32_t version = NewVersion) {
     QByteArray data(length + 4, '\0');
     for (int i = 0; i < length; ++i)
         data[i] = char((i * 7 + 3) % 251 == 0x55 ? 0x56 : (i * 7 + 3) % 251);
+    if (length >= 4)
+        qToLittleEndian(version, data.data() + length - 4);
     qToLittleEndian(version, data.data() + length);
     return data;
 }
@@ -119,6 +123,7 @@ private slots:
         Plug(fromLoader);
         QSignalSpy progress(&FWindow->Upload(), &FirmwareUpload::Progress);
         QSignalSpy versions(FWindow.get(), &TForm5::DeviceVersionRead);
+        QSignalSpy updated(FWindow.get(), &TForm5::Updated);
         QList<int> gauge;
         connect(&FWindow->Upload(), &FirmwareUpload::Progress, this, [&] {
             gauge << Gauge()->value();
@@ -167,6 +172,7 @@ private slots:
                                                       : qFromLittleEndian<uint32_t>(FImage.constData() + length - 4));
         QCOMPARE(versions.size(), 1);
         QCOMPARE(versions.first().first().toUInt(), reported);
+        QCOMPARE(updated.size(), 1);
 
         QCOMPARE(progress.size(), blocks + 1); // 0, then one a block
         QCOMPARE(gauge.last(), 100);
@@ -180,6 +186,39 @@ private slots:
                                       QStringLiteral("Обновление ПО успешно выполнено")}));
         QVERIFY(Button()->isEnabled());
         QCOMPARE(Button()->text(), QStringLiteral("Обновить"));
+    }
+
+    // The instrument comes back but says another version than the image's: the image did not take. That
+    // is a failed update, said in words, without the success line.
+    void instrumentBackWithAnotherVersion_data() {
+        QTest::addColumn<uint32_t>("back");
+        QTest::newRow("its old firmware") << OldVersion;
+        QTest::newRow("a newer one") << 0x01050000u;
+    }
+    void instrumentBackWithAnotherVersion() {
+        QFETCH(uint32_t, back);
+        Plug(false);
+        FBus->WithInstrument([&](SimInstrument& sim) { sim.SetVersionAfterUpload(back); });
+        QSignalSpy versions(FWindow.get(), &TForm5::DeviceVersionRead);
+        QSignalSpy updated(FWindow.get(), &TForm5::Updated);
+        Button()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!FWindow->Upload().Busy(), 10000);
+        QCOMPARE(FWindow->Upload().BlocksSent(), FWindow->Upload().BlockCount());
+
+        const QString failed =
+            QStringLiteral("Обновление ПО не удалось: после обновления устройство сообщает версию "
+                           "ПО %1 вместо 1.4.2.7. Повторите обновление.")
+                .arg(VersionText(back));
+        QCOMPARE(FErrors, QStringList({QStringLiteral("Ошибка|") + failed}));
+        QCOMPARE(Lines(),
+                 QStringList({QStringLiteral("connected"),
+                              QStringLiteral("Текущая версия ПО устройства: ") + VersionText(back), failed}));
+        // The main window learns the version the instrument says, but not that an update took.
+        QCOMPARE(versions.size(), 1);
+        QCOMPARE(versions.first().first().toUInt(), back);
+        QCOMPARE(updated.size(), 0);
+        QVERIFY(Closable());
+        QVERIFY(Button()->isEnabled());
     }
 
     // The boot loader vanishes before the block of the given index: the error box, the window idle

@@ -766,16 +766,23 @@ void TestSimulator::enterLoaderReenumeratesAsBootLoader() {
 void TestSimulator::firmwareUpload_data() {
     QTest::addColumn<int>("length");
     QTest::addColumn<bool>("versionSent");
-    QTest::newRow("version bytes inside the last block") << 1300 << true;
-    QTest::newRow("image fills its last block") << 1024 << false;
-    QTest::newRow("version bytes cut off") << 1022 << false;
+    QTest::addColumn<uint32_t>("versionAfter"); // an image that does not take; 0: it does
+    QTest::newRow("version bytes inside the last block") << 1300 << true << 0u;
+    QTest::newRow("image fills its last block") << 1024 << false << 0u;
+    QTest::newRow("version bytes cut off") << 1022 << false << 0u;
+    QTest::newRow("an image that does not take") << 1300 << true << 0x01020000u;
 }
 
 void TestSimulator::firmwareUpload() {
     QFETCH(int, length);
     QFETCH(bool, versionSent);
+    QFETCH(uint32_t, versionAfter);
     Rig rig(true);
-    rig.Instrument([](SimInstrument& i) { i.SetFirmwareVersion(0x01020000); });
+    rig.Instrument([&](SimInstrument& i) {
+        i.SetFirmwareVersion(0x01020000);
+        if (versionAfter)
+            i.SetVersionAfterUpload(versionAfter);
+    });
 
     // The resource as the program carries it: the image, then its 4 version bytes.
     QByteArray image(length, '\0');
@@ -783,8 +790,9 @@ void TestSimulator::firmwareUpload() {
         image[i] = char((i * 131 + 7) & 0xFF);
     image.replace(128, 3, Bytes({0x55, 0x06, 0x00})); // data that looks like a command must stay data
     const QByteArray resource = image + Le32(0x02000000);
-    const uint32_t expected =
-        versionSent ? 0x02000000 : qFromLittleEndian<uint32_t>(image.constData() + length - 4);
+    const uint32_t expected = versionAfter  ? versionAfter
+                              : versionSent ? 0x02000000
+                                            : qFromLittleEndian<uint32_t>(image.constData() + length - 4);
 
     QStringList events;
     connect(&rig.bus, &HidAccess::DeviceRemoved, this, [&](const QString& p) { events << "removed " + p; });
