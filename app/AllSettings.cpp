@@ -54,8 +54,14 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Show) {
-            // The frame's extents come from the window manager shortly after the window is mapped.
-            QTimer::singleShot(300, this, [this] { Check(); });
+            // The frame's extents come from the window manager some time after the window is mapped, later
+            // on a busy machine: looked at again a few times.
+            for (int ms : {200, 600, 1500})
+                QTimer::singleShot(ms, this, [this] { Check(); });
+            QTimer::singleShot(3000, this, [this] {
+                Check();
+                deleteLater();
+            });
             FWindow.removeEventFilter(this);
         }
         return false;
@@ -63,7 +69,6 @@ protected:
 
 private:
     void Check() {
-        deleteLater();
         if (FWindow.isMaximized() || FWindow.isFullScreen() || !FWindow.isVisible())
             return;
         QRect frame = FWindow.frameGeometry();

@@ -123,7 +123,7 @@ private:
         vx.start(FExe, {QStringLiteral("--simulate")});
         if (!vx.waitForStarted(10000))
             return false;
-        QTest::qWait(4000);
+        QTest::qWait(6000);
         ::kill(pid_t(vx.processId()), SIGTERM);
         if (!vx.waitForFinished(20000)) {
             vx.kill();
