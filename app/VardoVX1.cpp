@@ -2,6 +2,7 @@
 #include "app/VardoVX1.h"
 
 #include "core/LanguageDispatcher.h"
+#include "core/ProgramFolder.h"
 #include "core/UserFile.h"
 #include "app/ProgramWindows.h"
 #include "device/HidrawAccess.h"
@@ -217,10 +218,13 @@ int RunVardoVX1(int argc, char** argv) {
         return 2;
     }
 
-    // A second start ends silently before any window exists.
-    SingleInstance instance;
-    if (!instance.TryAcquire())
+    // One program per data folder: a second start brings the running window to the front and ends
+    // before any window of its own exists.
+    SingleInstance instance(ProgramFolder());
+    if (!instance.TryAcquire()) {
+        instance.AskRunningToRaise();
         return 0;
+    }
     // Logout, shutdown or kill from here on close the program in order, settings saved.
     app.CatchTermination();
 
@@ -270,6 +274,13 @@ int RunVardoVX1(int argc, char** argv) {
             QObject::connect(&form3, &TForm3::FirstPainted, &app, &QApplication::quit, Qt::QueuedConnection);
         }
         form3.show();
+        instance.ListenForOthers([&form3] {
+            form3.setWindowState((form3.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+            form3.show();
+            form3.raise();
+            form3.activateWindow();
+            qInfo("another start of the program brought this window to the front");
+        });
         std::unique_ptr<SimulatorWindow> simulator;
         if (bus) {
             simulator = std::make_unique<SimulatorWindow>(*bus);

@@ -101,19 +101,32 @@ private slots:
         QVERIFY(first.waitForStarted());
         // The first instance holds the lock and has created its main window.
         const QString demo = FProgram->filePath("demimg.jpg");
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(demo) && QFile::exists(FRuntime->filePath("VardoVX1.lock")),
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(demo) && QFile::exists(FProgram->filePath("VardoVX1.lock")),
                                  30000);
 
-        QProcess second;
-        second.setProcessEnvironment(Environment("en_US.UTF-8"));
-        second.start(FExe);
-        QVERIFY(second.waitForFinished(15000));
-        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second.exitCode(), 0);
-        QVERIFY(second.readAllStandardOutput().isEmpty());
-        // Had the second process built and closed a main window, it would have removed the picture.
-        QVERIFY(QFile::exists(demo));
-        QCOMPARE(first.state(), QProcess::Running);
+        // The same data folder reached from another session (another runtime folder): still one program,
+        // and the running one brings its window to the front.
+        QTemporaryDir otherRuntime;
+        QVERIFY(otherRuntime.isValid());
+        QByteArray told;
+        int starts = 0;
+        for (const QString& runtime : {FRuntime->path(), otherRuntime.path()}) {
+            ++starts;
+            QProcessEnvironment env = Environment("en_US.UTF-8");
+            env.insert("XDG_RUNTIME_DIR", runtime);
+            QProcess second;
+            second.setProcessEnvironment(env);
+            second.start(FExe);
+            QVERIFY(second.waitForFinished(15000));
+            QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(second.exitCode(), 0);
+            QVERIFY(second.readAllStandardOutput().isEmpty());
+            // Had the second process built and closed a main window, it would have removed the picture.
+            QVERIFY(QFile::exists(demo));
+            QCOMPARE(first.state(), QProcess::Running);
+            QTRY_COMPARE_WITH_TIMEOUT((told += first.readAllStandardError()).count("brought this window to the front"),
+                                      starts, 10000);
+        }
 
         first.kill();
         first.waitForFinished();
