@@ -123,7 +123,18 @@ private:
         vx.start(FExe, {QStringLiteral("--simulate")});
         if (!vx.waitForStarted(10000))
             return false;
-        QTest::qWait(6000);
+        // Shown (however busy the machine), then time for the window manager and the program's last
+        // look at the frame.
+        QProcess shown;
+        shown.setProcessEnvironment(env);
+        shown.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                                QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                                QString::number(vx.processId())});
+        if (!shown.waitForFinished(60000)) {
+            shown.kill();
+            shown.waitForFinished(3000);
+        }
+        QTest::qWait(4000);
         ::kill(pid_t(vx.processId()), SIGTERM);
         if (!vx.waitForFinished(20000)) {
             vx.kill();
