@@ -29,6 +29,7 @@
 #include "core/UserFile.h"
 #include "widgets/SvgIcon.h"
 #include "device/DeviceLink.h"
+#include "app/HelpWindow.h"
 #include "app/Unit1.h"
 #include "device/define.h"
 #include "ui_Unit2.h"
@@ -282,6 +283,7 @@ void TForm3::FormCreate(HidAccess& hid) {
     connect(TimerUpdater, &QTimer::timeout, this, &TForm3::TimerUpdaterTimer);
 
     OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    HelpPage = [](int language) { return HelpFilePath(language, QCoreApplication::applicationDirPath()); };
     AskFirmwareUpdate = [this](const QString& text) {
         QMessageBox box(QMessageBox::Warning, tr("Сообщение"), text, QMessageBox::Yes | QMessageBox::No,
                         this);
@@ -578,16 +580,25 @@ void TForm3::miEngClick() {
     emit LanguageSwitched();
 }
 
+HelpWindow* TForm3::Help() const {
+    return FHelp.data();
+}
+
 void TForm3::C1Click() {
-    // Whether the page exists is left to the desktop's handler, which reports a missing file itself; a
-    // desktop with no handler (no browser installed) refuses, and the user is told where the page is.
-    const QString path = HelpFilePath();
-    if (OpenUrl && OpenUrl(QUrl::fromLocalFile(path)))
+    // The manual is shown by the program itself: a desktop without a browser shows it all the same.
+    const QString path = HelpPage(LanguageDispatcher::instance().ActiveLanguage());
+    if (!FHelp) {
+        FHelp = new HelpWindow(this);
+        FHelp->OpenUrl = [this](const QUrl& url) { return OpenUrl && OpenUrl(url); };
+    }
+    if (!FHelp->ShowPage(path)) {
+        QMessageBox::warning(this, tr("Справка"),
+                             tr("Файл справки не найден:") + QStringLiteral("\n") + QDir::toNativeSeparators(path));
         return;
-    QMessageBox::warning(this, tr("Справка"),
-                         tr("Не удалось открыть справку: в системе нет программы для просмотра HTML-страниц. "
-                            "Откройте файл справки в браузере:") +
-                             QStringLiteral("\n") + QDir::toNativeSeparators(path));
+    }
+    FHelp->show();
+    FHelp->raise();
+    FHelp->activateWindow();
 }
 
 void TForm3::siLangDispatcher1LanguageChanged(int language) {
@@ -603,6 +614,9 @@ void TForm3::changeEvent(QEvent* event) {
 
 void TForm3::siLang1ChangeLanguage() {
     ui->retranslateUi(this);
+    // The manual follows the language shown.
+    if (FHelp && FHelp->isVisible())
+        FHelp->ShowPage(HelpPage(LanguageDispatcher::instance().ActiveLanguage()));
     RetranslateTexts();
     FLive->Retranslate();
     // The handlers of the two transports write the status texts; running them again writes them in

@@ -17,6 +17,7 @@ class QTimer;
 class QKeyEvent;
 class QCustomPlot;
 class TForm1;
+class HelpWindow;
 class HidAccess;
 class DeviceLink;
 struct InstrumentSnapshot;
@@ -67,6 +68,11 @@ public:
     // The help page in the language shown (see the .cpp for where it is looked for).
     static QString HelpFilePath();
     static QString HelpFilePath(int language, const QString& exeFolder);
+    // The manual's page for a language: HelpFilePath beside the program unless replaced (tests give the
+    // sources' pages).
+    std::function<QString(int language)> HelpPage;
+    // The help window F1 opens; null until it is first asked for.
+    HelpWindow* Help() const;
 
     // The device thread with the transports to the instrument's main firmware and to its boot loader.
     DeviceLink& Link() const { return *FLink; }
@@ -139,6 +145,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    QPointer<HelpWindow> FHelp;
     void FormCreate(HidAccess& hid);
     void FormClose();
     void SetControlGroupsEnabled(bool enabled);

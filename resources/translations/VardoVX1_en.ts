@@ -237,6 +237,25 @@
     </message>
 </context>
 <context>
+    <name>HelpWindow</name>
+    <message>
+        <source>Справка</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>В системе нет программы для просмотра HTML-страниц. Файл справки:</source>
+        <translation>No program for viewing HTML pages is installed. The manual is:</translation>
+    </message>
+    <message>
+        <source>Открыть в браузере</source>
+        <translation>Open in the browser</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>LivePoll</name>
     <message>
         <source>Стоп</source>
@@ -1386,10 +1405,6 @@
         <translation>The cylinder comparison as the report&apos;s second page: the aligned curves and each cylinder&apos;s share of the best</translation>
     </message>
     <message>
-        <source>Не удалось открыть справку: в системе нет программы для просмотра HTML-страниц. Откройте файл справки в браузере:</source>
-        <translation>The help could not be opened: no program for viewing HTML pages is installed. Open the help file in a browser:</translation>
-    </message>
-    <message>
         <source>Сообщение</source>
         <translation>Message</translation>
     </message>
@@ -1400,6 +1415,10 @@
     <message>
         <source>Открыть окно обновления ПО устройства?</source>
         <translation>Open the device software update window?</translation>
+    </message>
+    <message>
+        <source>Файл справки не найден:</source>
+        <translation>The manual was not found:</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include "simulator/SimulatedBus.h"
 #include "tests/common/TestFolder.h"
 #include "app/Unit1.h"
+#include "app/HelpWindow.h"
 #include "app/Unit2.h"
 #include "device/DeviceLink.h"
 #include "live/ChartView.h"
@@ -23,10 +24,20 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTextBrowser>
+#include <QTextBlock>
+#include <QPushButton>
 #include <QtTest>
 #include <qcustomplot.h>
 
 namespace {
+
+// The manual's pages as they are in the sources (the build copies them beside the program, not beside
+// the tests).
+QString SourceHelp(int language) {
+    return QStringLiteral(VX_SOURCE_DIR "/help/") +
+           (language == LanguageDispatcher::English ? QStringLiteral("vardo_vx_1_en.htm") : QStringLiteral("vardo_vx_1.htm"));
+}
 
 // Counts presses of one key that reach the object it filters.
 class KeyCounter : public QObject {
@@ -150,6 +161,7 @@ private slots:
         QFETCH(bool, changeList);
         FBus->PlugInstrument();
         TForm3 form(*FBus);
+        form.HelpPage = SourceHelp;
         QList<QUrl> opened;
         form.OpenUrl = [&opened](const QUrl& url) {
             opened << url;
@@ -183,10 +195,10 @@ private slots:
             if (t.direction == SimulatedBus::TrafficEntry::Out && t.report.startsWith(QByteArray::fromHex("0055030200")))
                 ++resets;
         QCOMPARE(resets, maxReset);
-        QCOMPARE(opened.size(), help);
+        QCOMPARE(form.Help() && form.Help()->isVisible() ? 1 : 0, help);
         QCOMPARE(changeListShown, changeList);
         if (help)
-            QVERIFY(opened.first().toLocalFile().endsWith("help/vardo_vx_1.htm"));
+            QVERIFY(form.Help()->Page().endsWith("help/vardo_vx_1.htm"));
     }
 
     // The page of the language shown, beside the program or in an installed layout's data folder.
@@ -218,17 +230,41 @@ private slots:
         QCOMPARE(TForm3::HelpFilePath(ru, dir.filePath("program")), dir.filePath("program/help/vardo_vx_1.htm"));
     }
 
-    // F1 in English opens the English page; a desktop that cannot open it gets the path in a message.
-    void helpThatCannotBeOpenedIsReported() {
+    // F1 opens the manual in the program's own window, on the page of the language shown, with its
+    // pictures, whether or not the desktop has a browser; a language switch turns the page; the window's
+    // button hands the page to the browser.
+    void helpShownInTheProgram() {
         LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::English);
         TForm3 form(*FBus);
+        form.HelpPage = SourceHelp;
         QList<QUrl> opened;
-        form.OpenUrl = [&opened](const QUrl& url) {
-            opened << url;
-            return false;
-        };
+        form.OpenUrl = [&opened](const QUrl& url) { return opened << url, false; };
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.findChild<QAction*>("C1")->trigger();
+        HelpWindow* help = form.Help();
+        QVERIFY(help && help->isVisible());
+        QVERIFY2(help->Page().endsWith("help/vardo_vx_1_en.htm"), qPrintable(help->Page()));
+        const QString text = help->Browser()->toPlainText();
+        QVERIFY2(text.size() > 500, qPrintable(text.left(200)));
+        // Its pictures are found beside the page.
+        QTextCursor images(help->Browser()->document());
+        bool picture = false;
+        for (QTextBlock b = help->Browser()->document()->begin(); b.isValid() && !picture; b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat()) {
+                    const QString name = it.fragment().charFormat().toImageFormat().name();
+                    picture = !help->Browser()->document()->resource(QTextDocument::ImageResource, QUrl(name)).isNull() ||
+                              !help->Browser()->loadResource(QTextDocument::ImageResource, QUrl(name)).isNull();
+                }
+        QVERIFY(picture);
+        QVERIFY(opened.isEmpty());
+
+        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QVERIFY2(help->Page().endsWith("help/vardo_vx_1.htm"), qPrintable(help->Page()));
+
+        // The browser button: a desktop that cannot open the page says where it is.
         QString shown;
         QTimer closer;
         connect(&closer, &QTimer::timeout, [&shown] {
@@ -238,21 +274,10 @@ private slots:
             }
         });
         closer.start(10);
-        form.findChild<QAction*>("C1")->trigger();
-        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
+        help->findChild<QPushButton*>("HelpInBrowser")->click();
         QCOMPARE(opened.size(), 1);
-        const QString path = opened.first().toLocalFile();
-        QVERIFY2(path.endsWith("help/vardo_vx_1_en.htm"), qPrintable(path));
-        QVERIFY2(shown.contains(path), qPrintable(shown));
-
-        // Opened: no message.
-        form.OpenUrl = [&opened](const QUrl& url) { return opened << url, true; };
-        shown.clear();
-        form.findChild<QAction*>("C1")->trigger();
-        QCOMPARE(opened.size(), 2);
-        QVERIFY(opened.last().toLocalFile().endsWith("help/vardo_vx_1.htm"));
-        QTest::qWait(50);
-        QVERIFY(shown.isEmpty());
+        QVERIFY(opened.first().toLocalFile().endsWith("help/vardo_vx_1.htm"));
+        QVERIFY2(shown.contains(QDir::toNativeSeparators(opened.first().toLocalFile())), qPrintable(shown));
     }
 
     void f2ClearsTheCurve() {
