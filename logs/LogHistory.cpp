@@ -2,6 +2,8 @@
 #include "logs/LogHistory.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QToolBar>
 
 #include "core/ProgramFolder.h"
 #include "widgets/SvgIcon.h"
@@ -86,9 +88,10 @@ TFLogHistory::TFLogHistory(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     csv->setObjectName(QStringLiteral("Csv_cprs"));
     csv->setText(tr("Экспорт в CSV"));
     csv->setToolTip(tr("Кривые цилиндров выделенного теста в один файл CSV"));
+    // The menu and the tool bar, not the tool bar's button for Open (it would turn into a menu).
     for (QObject* holder : ui->Open_cprs->associatedObjects())
-        if (auto* widget = qobject_cast<QWidget*>(holder))
-            widget->addAction(csv);
+        if (qobject_cast<QMenu*>(holder) || qobject_cast<QToolBar*>(holder))
+            static_cast<QWidget*>(holder)->addAction(csv);
     connect(csv, &QAction::triggered, this, &TFLogHistory::Csv_cprsExecute);
     connect(ui->SellAll_press, &QAction::triggered, this, &TFLogHistory::SellAll_pressExecute);
     connect(ui->USellAll_press, &QAction::triggered, this, &TFLogHistory::USellAll_pressExecute);
