@@ -310,12 +310,23 @@ void ChartView::FitValueAxis(double highest) {
         FSensorBarPage = sb_vert->PageSize();
         FSensorBarPos = sb_vert->Position();
     }
-    FFitted = true;
     const int top = FittedTop(highest);
+    // Paging through a log fits it to the same scale again and again: nothing to redo then.
+    if (FFitted && sb_vert->Maximum() == top && sb_vert->PageSize() == top && sb_vert->Position() == 0)
+        return;
+    FFitted = true;
     sb_vert->setMaximum(top);
     sb_vert->setPageSize(top);
     sb_vert->setPosition(0);
     CH->yAxis->setRange(0, top);
+}
+
+void ChartView::FitValueAxisToCurve(double highest) {
+    // The drawn points hold the least and the greatest sample of every pixel column, so their
+    // highest is the curve's highest over the time shown.
+    bool found = false;
+    const QCPRange range = CH->graph(Curve)->getValueRange(found);
+    FitValueAxis(found ? std::max(highest, range.upper) : highest);
 }
 
 void ChartView::RestoreSensorScale() {

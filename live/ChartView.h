@@ -100,6 +100,8 @@ public:
     // The sensor's own scale comes back when the curve is cleared, live samples arrive or the sensor is
     // applied again.
     void FitValueAxis(double highest);
+    // The same, to the highest of highest and the curve as drawn now.
+    void FitValueAxisToCurve(double highest);
     bool ValueAxisFitted() const { return FFitted; }
     static int FittedTop(double highest);
     // The axis titles: seconds and the pressure unit of the chosen sensor.

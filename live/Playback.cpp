@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <stdexcept>
+#include <qcustomplot.h>
 
 namespace {
 
@@ -27,10 +28,7 @@ constexpr int RepeatMs = 100;
 uint16_t BinToChart(ChartView& chart, const QString& patch, uint32_t& fTime, uint32_t tMin, uint32_t tMax) {
     const BinLogSlice slice = ReadBinSlice(patch, tMin, tMax);
     fTime = slice.spanMs;
-    // An unfinished header holds no maximum: the highest sample shown stands for it.
     uint16_t maximum = slice.maximum;
-    if (slice.unfinished)
-        maximum = slice.samples.isEmpty() ? 0 : *std::max_element(slice.samples.cbegin(), slice.samples.cend());
     if (slice.samples.isEmpty()) {
         // Nothing to show: the axis stays as it is rather than collapse to a point.
         chart.ClearSeries(ChartView::Curve);
@@ -39,9 +37,14 @@ uint16_t BinToChart(ChartView& chart, const QString& patch, uint32_t& fTime, uin
     const double first = double(slice.first) * slice.dt;
     chart.ShowStoredCurve(slice.samples, first, slice.dt, patch);
     chart.SetTimeRange(first, std::max(slice.endTime, first));
+    // An unfinished header holds no maximum (its 65535 is none): the highest sample shown stands for it.
+    if (slice.unfinished) {
+        bool found = false;
+        maximum = uint16_t(std::clamp(chart.Chart()->graph(ChartView::Curve)->getValueRange(found).upper, 0.0, 65535.0));
+    }
     // A stored curve is drawn on a scale that fits it, whatever sensor is chosen: the whole curve's
     // maximum keeps the scale still while its slices are paged through.
-    chart.FitValueAxis(std::max(maximum, *std::max_element(slice.samples.cbegin(), slice.samples.cend())));
+    chart.FitValueAxisToCurve(slice.unfinished ? 0 : maximum);
     return maximum;
 }
 
@@ -167,7 +170,7 @@ void PressurePlayback::open_binAccept(const QString& file) {
     if (!log.samples.isEmpty() && end > 0)
         FChart.SetTimeRange(0, end);
     if (!log.samples.isEmpty())
-        FChart.FitValueAxis(*std::max_element(log.samples.cbegin(), log.samples.cend()));
+        FChart.FitValueAxisToCurve(0);
     FChart.Replot();
 }
 
