@@ -183,8 +183,11 @@ void TForm3::FormCreate(HidAccess& hid) {
             QMessageBox::information(this, tr("Экспорт в CSV"), tr("В этом тесте нет измеренных цилиндров."));
             return;
         }
-        const QString suggested = (name.trimmed().isEmpty() ? QStringLiteral("compression") : name.trimmed()) + QStringLiteral(".csv");
-        const QString target = ChooseSaveFile ? ChooseSaveFile(suggested, QStringLiteral("CSV (*.csv)")) : QString();
+        const QString suggested =
+            (name.trimmed().isEmpty() ? QStringLiteral("compression") : name.trimmed()) +
+            QStringLiteral(".csv");
+        const QString target =
+            ChooseSaveFile ? ChooseSaveFile(suggested, QStringLiteral("CSV (*.csv)")) : QString();
         if (target.isEmpty())
             return;
         CompressionTest::WriteCsv(columns, target);
@@ -695,9 +698,10 @@ void TForm3::open_binAccept() {
 void TForm3::acExportCsvExecute() {
     const QString source = FLive->Playback().ShownFile();
     if (source.isEmpty()) {
-        QMessageBox::information(this, tr("Экспорт в CSV"),
-                                 tr("На графике нет сохранённой кривой: экспортируется только кривая из файла, "
-                                    "которая показана на графике."));
+        QMessageBox::information(
+            this, tr("Экспорт в CSV"),
+            tr("На графике нет сохранённой кривой: экспортируется только кривая из файла, "
+               "которая показана на графике."));
         return;
     }
     const QString suggested = QFileInfo(source).completeBaseName() + QStringLiteral(".csv");

@@ -24,16 +24,16 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
-#include <QFileDialog>
-#include <QToolButton>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QToolButton>
 #include <algorithm>
 #include <stdexcept>
 
@@ -100,7 +100,9 @@ CompressionTest::CompressionTest(QWidget& window, LiveView& live, ProgramSetting
                : box.clickedButton() == drop ? KeepAnswer::Discard
                                              : KeepAnswer::Cancel;
     };
-    Warn = [&window](const QString& caption, const QString& text) { QMessageBox::warning(&window, caption, text); };
+    Warn = [&window](const QString& caption, const QString& text) {
+        QMessageBox::warning(&window, caption, text);
+    };
 }
 
 QString CompressionTest::CylinderFile(int n) const {
@@ -212,9 +214,10 @@ void CompressionTest::EndCylinder(uint32_t firstTimeMs) {
     if (FMissing) {
         tile->Incomplete = true;
         tile->SetComment(QString::number(FLive.State.MeasuredMax) + QStringLiteral(" ⚠"));
-        const QString note = tr("Кривая неполная: часть отсчётов прибора не дошла до программы (%1 с из %2 с).")
-                                 .arg(duration / 1000.0, 0, 'f', 1)
-                                 .arg(firstTimeMs / 1000.0, 0, 'f', 1);
+        const QString note =
+            tr("Кривая неполная: часть отсчётов прибора не дошла до программы (%1 с из %2 с).")
+                .arg(duration / 1000.0, 0, 'f', 1)
+                .arg(firstTimeMs / 1000.0, 0, 'f', 1);
         tile->SetNote(note);
         if (Notice)
             Notice(tr("Цилиндр %1: %2").arg(CurrentCil).arg(note));
@@ -294,7 +297,8 @@ void CompressionTest::ShowTileCurve(Tfr* tile) {
     chart.ResetHorizScroll();
     chart.DrawLevelLine(ChartView::MaxLine, state.MeasuredMax);
     tile->PressureMAX = state.MeasuredMax;
-    tile->SetComment(QString::number(state.MeasuredMax) + (tile->Incomplete ? QStringLiteral(" ⚠") : QString()));
+    tile->SetComment(QString::number(state.MeasuredMax) +
+                     (tile->Incomplete ? QStringLiteral(" ⚠") : QString()));
     RefreshBars();
 }
 
@@ -311,7 +315,8 @@ void CompressionTest::RefreshBars() {
     const int top = ChartView::FittedTop(HighestMaximum());
     for (Tfr* tile : CilFrames)
         if (tile->Finish)
-            tile->SetProgress(uint16_t(std::clamp(int(tile->PressureMAX), 0, 0xFFFF)), uint16_t(std::clamp(top, 1, 0xFFFF)));
+            tile->SetProgress(uint16_t(std::clamp(int(tile->PressureMAX), 0, 0xFFFF)),
+                              uint16_t(std::clamp(top, 1, 0xFFFF)));
 }
 
 void CompressionTest::ClearTile(Tfr* tile) {
@@ -369,13 +374,15 @@ bool CompressionTest::HasUnkeptResults() const {
 bool CompressionTest::MayReplaceTest() {
     if (FMeasuring || FLive.Controls().sbPusk->isChecked()) {
         if (Warn)
-            Warn(tr("Сообщение"), tr("Идёт измерение цилиндра. Остановите его кнопкой «Стоп», затем повторите."));
+            Warn(tr("Сообщение"),
+                 tr("Идёт измерение цилиндра. Остановите его кнопкой «Стоп», затем повторите."));
         return false;
     }
     if (!HasUnkeptResults())
         return true;
     const KeepAnswer answer =
-        AskKeep ? AskKeep(tr("Измеренные цилиндры не сохранены в истории и будут потеряны. Сохранить их в истории?"))
+        AskKeep ? AskKeep(tr(
+                      "Измеренные цилиндры не сохранены в истории и будут потеряны. Сохранить их в истории?"))
                 : KeepAnswer::Cancel;
     switch (answer) {
     case KeepAnswer::Keep:
@@ -395,8 +402,9 @@ void CompressionTest::FoldersDeleted(const QStringList& folders) {
         return std::any_of(folders.cbegin(), folders.cend(),
                            [&dir](const QString& folder) { return QDir::cleanPath(folder) == dir; });
     };
-    if (std::any_of(CilFrames.cbegin(), CilFrames.cend(),
-                    [&inside](const Tfr* tile) { return !tile->i_patch_bin.isEmpty() && inside(tile->i_patch_bin); }))
+    if (std::any_of(CilFrames.cbegin(), CilFrames.cend(), [&inside](const Tfr* tile) {
+            return !tile->i_patch_bin.isEmpty() && inside(tile->i_patch_bin);
+        }))
         ClearCompressMeasure();
 }
 
@@ -495,7 +503,8 @@ void CompressionTest::LogCompresToChart(const QString& patch) {
     chart.Replot();
     emit ResultsChanged();
     if (!problems.isEmpty() && Warn)
-        Warn(tr("Сообщение"), tr("Не все цилиндры теста удалось открыть; у них нет результата:\n%1").arg(problems.join(QLatin1Char('\n'))));
+        Warn(tr("Сообщение"), tr("Не все цилиндры теста удалось открыть; у них нет результата:\n%1")
+                                  .arg(problems.join(QLatin1Char('\n'))));
 }
 
 void CompressionTest::ExportTestCsv(const QString& target) {
@@ -528,17 +537,20 @@ void CompressionTest::WriteCsv(const QList<CsvColumn>& columns, const QString& t
         throw std::runtime_error(tr("Нет измеренных цилиндров для экспорта.").toStdString());
     for (const CsvColumn& column : columns)
         if (IsSameFile(column.file, target))
-            throw std::runtime_error(tr("Нельзя записать CSV в %1: это файл кривой цилиндра. Файл оставлен как был.")
-                                         .arg(QDir::toNativeSeparators(target))
-                                         .toStdString());
+            throw std::runtime_error(
+                tr("Нельзя записать CSV в %1: это файл кривой цилиндра. Файл оставлен как был.")
+                    .arg(QDir::toNativeSeparators(target))
+                    .toStdString());
     UserFileWriter out(target);
     if (!out.open())
-        throw std::runtime_error(
-            tr("Не удалось записать %1: %2").arg(QDir::toNativeSeparators(target), out.errorString()).toStdString());
+        throw std::runtime_error(tr("Не удалось записать %1: %2")
+                                     .arg(QDir::toNativeSeparators(target), out.errorString())
+                                     .toStdString());
     ExportColumnsCsv(columns, out.device());
     if (!out.commit())
-        throw std::runtime_error(
-            tr("Не удалось записать %1: %2").arg(QDir::toNativeSeparators(target), out.errorString()).toStdString());
+        throw std::runtime_error(tr("Не удалось записать %1: %2")
+                                     .arg(QDir::toNativeSeparators(target), out.errorString())
+                                     .toStdString());
 }
 
 void CompressionTest::sbCilCsvClick() {

@@ -34,7 +34,8 @@ CylinderComparison CylinderComparison::Build(const std::array<CylinderSource, Co
             // cylinder has no result and is never the one the others are measured against. A duration of
             // 0 is no curve either.
             if (log.unfinished || log.durationMs == 0) {
-                cylinder.error = (log.unfinished ? tr("файл кривой не дописан: %1") : tr("в файле кривой нет длительности: %1"))
+                cylinder.error = (log.unfinished ? tr("файл кривой не дописан: %1")
+                                                 : tr("в файле кривой нет длительности: %1"))
                                      .arg(QDir::toNativeSeparators(source.curveFile));
                 cylinder.finished = false;
                 cylinder.maximum = 0;

@@ -182,7 +182,8 @@ void ChartView::ClearSeries(int index) {
         graph->data()->clear();
 }
 
-void ChartView::ShowStoredCurve(QVector<uint16_t> samples, double firstTime, double dt, const QString& source) {
+void ChartView::ShowStoredCurve(QVector<uint16_t> samples, double firstTime, double dt,
+                                const QString& source) {
     ClearCursors();
     FCurveSource = source;
     FStored = std::move(samples);
@@ -441,7 +442,8 @@ void ChartView::DrawOffScaleMark(QPainter* painter) {
     if (last.value <= CH->yAxis->range().upper)
         return;
     const QRect plot = CH->axisRect()->rect();
-    const double x = std::clamp(CH->xAxis->coordToPixel(last.key), double(plot.left() + 6), double(plot.right() - 6));
+    const double x =
+        std::clamp(CH->xAxis->coordToPixel(last.key), double(plot.left() + 6), double(plot.right() - 6));
     const int X = int(std::lround(x));
     const int Y = plot.top();
     QPolygon arrow;

@@ -87,7 +87,8 @@ public:
     // greatest sample behind each pixel column of the visible time range, worked out again whenever
     // the time axis moves. Live samples or clearing the curve end it.
     // source names the file the curve comes from, for the export.
-    void ShowStoredCurve(QVector<uint16_t> samples, double firstTime, double dt, const QString& source = QString());
+    void ShowStoredCurve(QVector<uint16_t> samples, double firstTime, double dt,
+                         const QString& source = QString());
     bool HasStoredCurve() const { return !FStored.isEmpty(); }
     // The file whose curve the chart shows now; empty while it shows none (a live curve, nothing). The
     // curve cleared, live samples or another stored curve change it.

@@ -348,8 +348,8 @@ void LivePoll::ApplyModeTitle() {
 
 void LivePoll::btPres() {
     // The tiles go with compression mode; the user may keep them first, or stay.
-    if (FAppliedMode == Mode::Compression && CurrentMode() != Mode::Compression && Hooks.MayLeaveCompression &&
-        !Hooks.MayLeaveCompression()) {
+    if (FAppliedMode == Mode::Compression && CurrentMode() != Mode::Compression &&
+        Hooks.MayLeaveCompression && !Hooks.MayLeaveCompression()) {
         FControls.sbCompres->setChecked(true);
         return;
     }

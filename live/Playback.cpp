@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live/Playback.h"
 
-#include "live/ChartView.h"
 #include "core/UserFile.h"
+#include "live/ChartView.h"
 #include "logs/BinLog.h"
 #include "logs/CsvExport.h"
 #include "logs/MeasurementRecovery.h"
@@ -15,8 +15,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
-#include <stdexcept>
 #include <qcustomplot.h>
+#include <stdexcept>
 
 namespace {
 
@@ -40,7 +40,8 @@ uint16_t BinToChart(ChartView& chart, const QString& patch, uint32_t& fTime, uin
     // An unfinished header holds no maximum (its 65535 is none): the highest sample shown stands for it.
     if (slice.unfinished) {
         bool found = false;
-        maximum = uint16_t(std::clamp(chart.Chart()->graph(ChartView::Curve)->getValueRange(found).upper, 0.0, 65535.0));
+        maximum = uint16_t(
+            std::clamp(chart.Chart()->graph(ChartView::Curve)->getValueRange(found).upper, 0.0, 65535.0));
     }
     // A stored curve is drawn on a scale that fits it, whatever sensor is chosen: the whole curve's
     // maximum keeps the scale still while its slices are paged through.
@@ -92,7 +93,8 @@ void PressurePlayback::LogPressureToChart(const QString& patch) {
         FState.MeasuredMax = BinToChart(FChart, file, i_bin_time, 0, uint32_t(i_pressure_max));
         FChart.ResetHorizScroll();
         if (!BinLogFinished(file) && Notice)
-            Notice(tr("Журнал %1 не дописан: его запись прервалась. Отсчёты показаны с частотой записи, по %2 мс.")
+            Notice(tr("Журнал %1 не дописан: его запись прервалась. Отсчёты показаны с частотой записи, по "
+                      "%2 мс.")
                        .arg(QDir::toNativeSeparators(file))
                        .arg(LiveSamplePeriodMs));
         FPanel->setVisible(true);

@@ -326,7 +326,6 @@ private slots:
         QVERIFY(!FTest->Measuring());
     }
 
-
     // Loading a kept test: every tile is cleared first, and a cylinder whose file cannot be used has no
     // result and says why, while the others load; such a cylinder is never the comparison's reference.
     // Test A (six cylinders about 1,100) is on the tiles before test B is opened.
@@ -544,9 +543,12 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("answer");
         for (const char* action : {"mode", "new", "open"}) {
-            QTest::newRow(qPrintable(QString(action) + ", keep")) << action << int(CompressionTest::KeepAnswer::Keep);
-            QTest::newRow(qPrintable(QString(action) + ", discard")) << action << int(CompressionTest::KeepAnswer::Discard);
-            QTest::newRow(qPrintable(QString(action) + ", cancel")) << action << int(CompressionTest::KeepAnswer::Cancel);
+            QTest::newRow(qPrintable(QString(action) + ", keep"))
+                << action << int(CompressionTest::KeepAnswer::Keep);
+            QTest::newRow(qPrintable(QString(action) + ", discard"))
+                << action << int(CompressionTest::KeepAnswer::Discard);
+            QTest::newRow(qPrintable(QString(action) + ", cancel"))
+                << action << int(CompressionTest::KeepAnswer::Cancel);
         }
     }
     void unkeptCylindersAskOnce() {
@@ -629,20 +631,19 @@ private slots:
             WriteBinHeader(duration, *std::max_element(samples.cbegin(), samples.cend()));
             CloseBinWrite();
         };
-        write(0, {1, 2, 3, 4}, 40);  // 10 ms apart
-        write(2, {7, 8}, 40);        // 20 ms apart
+        write(0, {1, 2, 3, 4}, 40);      // 10 ms apart
+        write(2, {7, 8}, 40);            // 20 ms apart
         WriteCylinder(kept, 4, 900, -1); // unfinished: no column
         FTest->LogCompresToChart(kept);
         const QString csv = FFolder->filePath("test.csv");
         FTest->ExportTestCsv(csv);
         QFile file(csv);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromLatin1(file.readAll()),
-                 QStringLiteral("time_s,cylinder_1,cylinder_3\n"
-                                "0.000000,1,7\n"
-                                "0.010000,2,8\n"
-                                "0.020000,3,8\n"
-                                "0.030000,4,\n"));
+        QCOMPARE(QString::fromLatin1(file.readAll()), QStringLiteral("time_s,cylinder_1,cylinder_3\n"
+                                                                     "0.000000,1,7\n"
+                                                                     "0.010000,2,8\n"
+                                                                     "0.020000,3,8\n"
+                                                                     "0.030000,4,\n"));
         QCOMPARE(CompressionTest::FolderColumns(kept).size(), 2);
         // Exported, the cylinders are kept in a file of the user's: no question before a new test.
         int asked = 0;

@@ -649,7 +649,6 @@ private slots:
                  target == "same" ? 1 : 2);
     }
 
-
     // The CSV export takes the curve the chart shows: the played log again after a .bin was opened and
     // "to the start" pressed, nothing once a mode change emptied the chart.
     void exportTakesWhatTheChartShows() {
