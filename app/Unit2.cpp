@@ -146,12 +146,55 @@ void TForm3::FormCreate(HidAccess& hid) {
         FLive->Poll().Grafic_Stop();
     };
     FLogs->StartLive = [this] { Timer2->start(); };
-    FLogs->LoadCompression = [this](const QString& folder) { FCompression->LogCompresToChart(folder); };
+    // A stored test or log takes the place of the tiles only once no cylinder is being measured and
+    // the user has kept or given up the cylinders nobody kept.
+    FLogs->LoadCompression = [this](const QString& folder) {
+        if (FCompression->MayReplaceTest())
+            FCompression->LogCompresToChart(folder);
+    };
     FLogs->LoadPressure = [this](const QString& folder) {
+        if (!FCompression->MayReplaceTest())
+            return;
         ui->sbPres->setChecked(true);
         FLive->Poll().btPres();
         FLive->Playback().LogPressureToChart(folder);
     };
+    FLogs->History().FoldersDeleted = [this](const QStringList& folders) {
+        FCompression->FoldersDeleted(folders);
+        // A played-back log whose folder went: the chart no longer shows it.
+        PressurePlayback& playback = FLive->Playback();
+        const QString shown = playback.ShownFile();
+        for (const QString& folder : folders) {
+            const QString dir = QDir::cleanPath(folder);
+            if (!playback.i_pressure_patch.isEmpty() &&
+                QDir::cleanPath(QFileInfo(playback.i_pressure_patch).absolutePath()) == dir) {
+                playback.Forget();
+                FLive->State.i_press_history_ok = false;
+                ui->p_graf_pressure_scroll->setVisible(false);
+            }
+            if (!shown.isEmpty() && QDir::cleanPath(QFileInfo(shown).absolutePath()) == dir) {
+                FLive->Chart().ClearSeries(ChartView::Curve);
+                FLive->Chart().Replot();
+            }
+        }
+    };
+    FLogs->History().ExportCompressionCsv = [this](const QString& folder, const QString& name) {
+        const QList<CsvColumn> columns = CompressionTest::FolderColumns(folder);
+        if (columns.isEmpty()) {
+            QMessageBox::information(this, tr("Экспорт в CSV"), tr("В этом тесте нет измеренных цилиндров."));
+            return;
+        }
+        const QString suggested =
+            (name.trimmed().isEmpty() ? QStringLiteral("compression") : name.trimmed()) +
+            QStringLiteral(".csv");
+        const QString target =
+            ChooseSaveFile ? ChooseSaveFile(suggested, QStringLiteral("CSV (*.csv)")) : QString();
+        if (target.isEmpty())
+            return;
+        CompressionTest::WriteCsv(columns, target);
+        ShowNotice(tr("CSV сохранён: %1").arg(QDir::toNativeSeparators(target)));
+    };
+    FLive->Playback().Notice = [this](const QString& text) { ShowNotice(text); };
     FLogs->Notice = [this](const QString& text) { ShowNotice(text); };
     LiveHooks& hooks = FLive->Poll().Hooks;
     hooks.PressureRecordOpen = [this] { return FLogs->Recording().Open(); };
@@ -193,6 +236,23 @@ void TForm3::FormCreate(HidAccess& hid) {
         if (!error.isEmpty())
             ShowNotice(error);
         return folder;
+    };
+    FCompression->Notice = [this](const QString& text) { ShowNotice(text); };
+    // Kept in the history the way the report's export keeps it, under the car's name or the next number.
+    FCompression->KeepInHistory = [this] {
+        QString name = ui->edAutoName->currentText().trimmed();
+        if (name.isEmpty())
+            name = tr("Изм. компрессии ") + QString::number(FLogs->History().GetID(ht_Compress) + 1);
+        QString error;
+        const QString folder = FCompression->ArchiveFinished(name, FLogs->History(), &error);
+        if (!error.isEmpty())
+            QMessageBox::warning(this, tr("Сообщение"), error);
+        if (!folder.isEmpty())
+            ShowNotice(tr("Тест сохранён в истории: %1").arg(QDir::toNativeSeparators(folder)));
+        return !folder.isEmpty();
+    };
+    FCompression->ChooseCsvFile = [this](const QString& suggested) {
+        return ChooseSaveFile ? ChooseSaveFile(suggested, QStringLiteral("CSV (*.csv)")) : QString();
     };
     FReports->OpenUrl = [this](const QUrl& url) { return OpenUrl && OpenUrl(url); };
     FReports->PrintFile = [](const QString& file) { return QProcess::startDetached(QStringLiteral("lp"), {file}); };
@@ -665,7 +725,10 @@ void TForm3::open_binAccept() {
 void TForm3::acExportCsvExecute() {
     const QString source = FLive->Playback().ShownFile();
     if (source.isEmpty()) {
-        QMessageBox::information(this, tr("Экспорт в CSV"), tr("На графике нет кривой из файла."));
+        QMessageBox::information(
+            this, tr("Экспорт в CSV"),
+            tr("На графике нет сохранённой кривой: экспортируется только кривая из файла, "
+               "которая показана на графике."));
         return;
     }
     const QString suggested = QFileInfo(source).completeBaseName() + QStringLiteral(".csv");

@@ -14,20 +14,26 @@
 #include "live/LiveView.h"
 #include "live/Playback.h"
 #include "logs/BinLog.h"
+#include "logs/CsvExport.h"
 #include "logs/LogHistory.h"
+#include "logs/MeasurementRecovery.h"
 #include "logs/WriteBinLog.h"
 #include "logs/XmlFunction.h"
 #include "widgets/FindControl.h"
 #include "widgets/ZoomScrollBar.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QToolButton>
 #include <algorithm>
 #include <stdexcept>
 
@@ -47,6 +53,20 @@ CompressionTest::CompressionTest(QWidget& window, LiveView& live, ProgramSetting
     connect(FindControl<QAbstractButton>(window, "sbCompareCil", "The compression test"),
             &QAbstractButton::clicked, this, &CompressionTest::sbCompareCilClick);
     connect(&live.Chart(), &ChartView::BarLeft, this, &CompressionTest::BarLeft);
+    // The test's CSV beside the comparison, below the tiles.
+    auto* compareButton = FindControl<QAbstractButton>(window, "sbCompareCil", "The compression test");
+    auto* csv = new QToolButton(compareButton->parentWidget());
+    csv->setObjectName(QStringLiteral("sbCilCsv"));
+    csv->setText(tr("Экспорт теста в CSV"));
+    csv->setToolTip(tr("Кривые измеренных цилиндров в один файл CSV: столбец времени и столбец на цилиндр"));
+    csv->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    csv->setSizePolicy(compareButton->sizePolicy());
+    if (auto* layout = qobject_cast<QBoxLayout*>(compareButton->parentWidget()->layout()))
+        layout->insertWidget(layout->indexOf(compareButton) + 1, csv);
+    connect(csv, &QToolButton::clicked, this, &CompressionTest::sbCilCsvClick);
+    ChooseCsvFile = [&window](const QString& suggested) {
+        return QFileDialog::getSaveFileName(&window, QString(), suggested, QStringLiteral("CSV (*.csv)"));
+    };
     // An open comparison follows the test.
     connect(this, &CompressionTest::ResultsChanged, this, [this] {
         if (FCompareView && FCompareView->isVisible())
@@ -62,12 +82,27 @@ CompressionTest::CompressionTest(QWidget& window, LiveView& live, ProgramSetting
     hooks.CompressionBeyondSweep = [this](uint32_t first) { EndCylinder(first); };
     hooks.CylinderStopped = [this] { CylinderStopped(); };
     hooks.ClearCompressMeasure = [this] { ClearCompressMeasure(); };
+    hooks.MayLeaveCompression = [this] { return MayReplaceTest(); };
 
     Ask = [&window](const QString& caption, const QString& text) {
         QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No, &window);
         // Yes throws the measured cylinders away: Enter must not.
         box.setDefaultButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
+    };
+    AskKeep = [&window](const QString& text) {
+        QMessageBox box(QMessageBox::Question, tr("Сообщение"), text, QMessageBox::NoButton, &window);
+        QPushButton* keep = box.addButton(tr("Сохранить в истории"), QMessageBox::AcceptRole);
+        QPushButton* drop = box.addButton(tr("Не сохранять"), QMessageBox::DestructiveRole);
+        box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(keep);
+        box.exec();
+        return box.clickedButton() == keep   ? KeepAnswer::Keep
+               : box.clickedButton() == drop ? KeepAnswer::Discard
+                                             : KeepAnswer::Cancel;
+    };
+    Warn = [&window](const QString& caption, const QString& text) {
+        QMessageBox::warning(&window, caption, text);
     };
 }
 
@@ -110,10 +145,25 @@ void CompressionTest::PrepareCylinder() {
     FLive.Link().Post([](TUSBFiture& usb) { SetPressureMax(usb, 0); });
     Recolor();
     Tfr* tile = Current();
+    const QString file = CylinderFile(CurrentCil);
+    try {
+        CreateBinLog(file);
+    } catch (...) {
+        // Nothing was measured: the tile keeps what it showed, the start button comes up and the modes
+        // are free again; the error goes on to the user.
+        CloseBinWrite();
+        FLive.Poll().ReleaseStart();
+        FLive.Poll().ApplyCurveControls();
+        throw;
+    }
     tile->SetStatus(stRefrash);
-    tile->i_patch_bin = CylinderFile(CurrentCil);
-    CreateBinLog(tile->i_patch_bin);
+    tile->i_patch_bin = file;
+    tile->SetNote(QString());
+    tile->Incomplete = false;
     FMeasuring = true;
+    FWritten = 0;
+    FMissing = false;
+    FReleased = false;
     i_not_add_to_history = false;
     emit ResultsChanged();
 }
@@ -122,8 +172,16 @@ void CompressionTest::Sample(uint32_t value, uint32_t timeMs) {
     if (!FMeasuring)
         return;
     if (int64_t(timeMs) != LastSampleTime) {
+        // The instrument takes a sample every LiveSamplePeriodMs; a longer step means the samples between
+        // were dropped before they could be fetched (a bus too slow for the rate). The file keeps what
+        // arrived, at its own rate, and the cylinder is marked incomplete.
+        const int64_t previous = LastSampleTime < 0 ? 0 : LastSampleTime;
+        const int64_t allowed = LastSampleTime < 0 ? 2 * LiveSamplePeriodMs : 2 * LiveSamplePeriodMs - 1;
+        if (int64_t(timeMs) - previous > allowed)
+            FMissing = true;
         WriteBinWord(uint16_t(value & 0xFFFF));
         LastSampleTime = timeMs;
+        ++FWritten;
     }
     LiveState& state = FLive.State;
     // Compared whole, not cut to the 16 bits the file keeps.
@@ -144,11 +202,28 @@ void CompressionTest::EndCylinder(uint32_t firstTimeMs) {
     FMeasuring = false;
     FLive.Poll().Grafic_Stop();
     FLive.Poll().ReleaseStart();
-    SaveReportPicture();
-    Current()->SetStatus(stOK);
-    WriteBinHeader(firstTimeMs, uint16_t(FLive.State.MeasuredMax & 0xFFFF));
+    Tfr* tile = Current();
+    tile->SetStatus(stOK);
+    // The samples lie evenly over the duration: with samples missing, the time they cover is what
+    // arrived at the instrument's rate, never the time that passed.
+    const uint32_t duration =
+        FMissing ? uint32_t(std::min<qint64>(FWritten * LiveSamplePeriodMs, 0xFFFFFFFE)) : firstTimeMs;
+    WriteBinHeader(duration, uint16_t(FLive.State.MeasuredMax & 0xFFFF));
     CloseBinWrite();
-    FLive.Playback().SetShownFile(Current()->i_patch_bin);
+    FLive.Chart().SetCurveSource(tile->i_patch_bin);
+    RefreshBars();
+    if (FMissing) {
+        tile->Incomplete = true;
+        tile->SetComment(QString::number(FLive.State.MeasuredMax) + QStringLiteral(" ⚠"));
+        const QString note =
+            tr("Кривая неполная: часть отсчётов прибора не дошла до программы (%1 с из %2 с).")
+                .arg(duration / 1000.0, 0, 'f', 1)
+                .arg(firstTimeMs / 1000.0, 0, 'f', 1);
+        tile->SetNote(note);
+        if (Notice)
+            Notice(tr("Цилиндр %1: %2").arg(CurrentCil).arg(note));
+    }
+    SaveReportPicture();
     emit ResultsChanged();
 }
 
@@ -156,6 +231,7 @@ void CompressionTest::CylinderStopped() {
     Tfr* tile = Current();
     tile->SetStatus(stError);
     tile->SetComment(QStringLiteral("0"));
+    tile->SetProgress(0, 100);
     tile->PressureMAX = 0;
     // The samples so far stay in the file, its header unfinished; the file itself is closed. The
     // tile has no result: selecting it again shows no curve, not the unfinished header's 65535 over
@@ -181,9 +257,19 @@ void CompressionTest::frameOnClick(Tfr* tile) {
     ChartView& chart = FLive.Chart();
     LiveState& state = FLive.State;
     if (!tile->i_patch_bin.isEmpty()) {
-        uint32_t duration = 0;
-        state.MeasuredMax = BinToChart(chart, tile->i_patch_bin, duration, 0, 0xFFFFFFFF);
-        chart.ResetHorizScroll();
+        try {
+            ShowTileCurve(tile);
+        } catch (const BinLogError& e) {
+            // The file went away or was damaged since: the cylinder has no result any more, and says why.
+            ClearTile(tile);
+            tile->SetNote(QString::fromUtf8(e.what()));
+            chart.ClearSeries(ChartView::Curve);
+            state.MeasuredMax = 0;
+            chart.DrawLevelLine(ChartView::MaxLine, 0);
+            chart.Replot();
+            emit ResultsChanged();
+            throw;
+        }
         ZoomScrollBar* horiz = chart.HorizontalBar();
         ZoomScrollBar* vert = chart.VerticalBar();
         const TScrolValue h = MergeScrolValue(tile->HScrol, horiz->Maximum(), 0);
@@ -192,21 +278,58 @@ void CompressionTest::frameOnClick(Tfr* tile) {
         const TScrolValue v = MergeScrolValue(tile->VScrol, vert->PageSize(), vert->Position());
         vert->setPageSize(v.PageSize);
         vert->setPosition(v.Position);
-        chart.DrawLevelLine(ChartView::MaxLine, state.MeasuredMax);
         chart.Replot();
-        tile->SetProgress(uint16_t(std::clamp(state.MeasuredMax, 0, 0xFFFF)),
-                          uint16_t(std::clamp(vert->Maximum(), 0, 0xFFFF)));
-        tile->SetComment(QString::number(state.MeasuredMax));
-        tile->PressureMAX = state.MeasuredMax;
-        FLive.Playback().SetShownFile(tile->i_patch_bin);
         SaveReportPicture();
     } else {
         chart.ClearSeries(ChartView::Curve);
         state.MeasuredMax = 0;
         chart.DrawLevelLine(ChartView::MaxLine, 0);
-        FLive.Playback().SetShownFile(QString());
         chart.Replot();
     }
+}
+
+void CompressionTest::ShowTileCurve(Tfr* tile) {
+    ChartView& chart = FLive.Chart();
+    LiveState& state = FLive.State;
+    uint32_t duration = 0;
+    state.MeasuredMax = BinToChart(chart, tile->i_patch_bin, duration, 0, 0xFFFFFFFF);
+    // One scale for the whole test, so that its cylinders' pictures compare.
+    chart.FitValueAxis(std::max(HighestMaximum(), state.MeasuredMax));
+    chart.ResetHorizScroll();
+    chart.DrawLevelLine(ChartView::MaxLine, state.MeasuredMax);
+    tile->PressureMAX = state.MeasuredMax;
+    tile->SetComment(QString::number(state.MeasuredMax) +
+                     (tile->Incomplete ? QStringLiteral(" ⚠") : QString()));
+    RefreshBars();
+}
+
+int CompressionTest::HighestMaximum() const {
+    int highest = 0;
+    for (const Tfr* tile : CilFrames)
+        if (tile->Finish)
+            highest = std::max(highest, int(tile->PressureMAX));
+    return highest;
+}
+
+void CompressionTest::RefreshBars() {
+    // The bars of finished cylinders share the scale of the highest one.
+    const int top = ChartView::FittedTop(HighestMaximum());
+    for (Tfr* tile : CilFrames)
+        if (tile->Finish)
+            tile->SetProgress(uint16_t(std::clamp(int(tile->PressureMAX), 0, 0xFFFF)),
+                              uint16_t(std::clamp(top, 1, 0xFFFF)));
+}
+
+void CompressionTest::ClearTile(Tfr* tile) {
+    tile->SetStatus(stError);
+    tile->SetComment(QStringLiteral("0"));
+    tile->SetProgress(0, 100);
+    tile->i_patch_bin.clear();
+    tile->PressureMAX = 0;
+    tile->Incomplete = false;
+    tile->SetNote(QString());
+    ClearScrolValue(tile->HScrol);
+    ClearScrolValue(tile->VScrol);
 }
 
 void CompressionTest::BarLeft(Qt::Orientation orientation) {
@@ -232,7 +355,57 @@ void CompressionTest::sbCilShitClick() {
 }
 
 void CompressionTest::sb_new_compressClick() {
+    if (FMeasuring)
+        return;
+    // Cylinders nobody kept: one question, whether to keep them first; otherwise the usual one.
+    if (HasUnkeptResults()) {
+        if (MayReplaceTest())
+            ClearCompressMeasure();
+        return;
+    }
     if (Ask && Ask(tr("Сообщение"), tr("Предыдущие результаты текущего измерения будут потеряны. Продолжить?")))
+        ClearCompressMeasure();
+}
+
+bool CompressionTest::HasUnkeptResults() const {
+    return !i_not_add_to_history && !FReleased &&
+           std::any_of(CilFrames.cbegin(), CilFrames.cend(), [](const Tfr* tile) { return tile->Finish; });
+}
+
+bool CompressionTest::MayReplaceTest() {
+    if (FMeasuring || FLive.Controls().sbPusk->isChecked()) {
+        if (Warn)
+            Warn(tr("Сообщение"),
+                 tr("Идёт измерение цилиндра. Остановите его кнопкой «Стоп», затем повторите."));
+        return false;
+    }
+    if (!HasUnkeptResults())
+        return true;
+    const KeepAnswer answer =
+        AskKeep ? AskKeep(tr(
+                      "Измеренные цилиндры не сохранены в истории и будут потеряны. Сохранить их в истории?"))
+                : KeepAnswer::Cancel;
+    switch (answer) {
+    case KeepAnswer::Keep:
+        return KeepInHistory && KeepInHistory();
+    case KeepAnswer::Discard:
+        FReleased = true;
+        return true;
+    case KeepAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void CompressionTest::FoldersDeleted(const QStringList& folders) {
+    auto inside = [&folders](const QString& file) {
+        const QString dir = QDir::cleanPath(QFileInfo(file).absolutePath());
+        return std::any_of(folders.cbegin(), folders.cend(),
+                           [&dir](const QString& folder) { return QDir::cleanPath(folder) == dir; });
+    };
+    if (std::any_of(CilFrames.cbegin(), CilFrames.cend(), [&inside](const Tfr* tile) {
+            return !tile->i_patch_bin.isEmpty() && inside(tile->i_patch_bin);
+        }))
         ClearCompressMeasure();
 }
 
@@ -240,18 +413,12 @@ void CompressionTest::ClearCompressMeasure() {
     CurrentCil = 1;
     Recolor();
     for (int i = 0; i < CilFrames.size(); ++i) {
-        Tfr* tile = CilFrames[i];
-        tile->SetStatus(stError);
-        tile->SetComment(QStringLiteral("0"));
-        tile->SetProgress(0, 100);
-        tile->i_patch_bin.clear();
-        tile->PressureMAX = 0;
-        ClearScrolValue(tile->HScrol);
-        ClearScrolValue(tile->VScrol);
+        ClearTile(CilFrames[i]);
         Faulty[std::size_t(i)] = false;
     }
     emit MarksChanged();
     i_not_add_to_history = false;
+    FReleased = false;
     ChartView& chart = FLive.Chart();
     chart.ClearSeries(ChartView::Curve);
     FLive.State.MeasuredMax = 0;
@@ -265,45 +432,143 @@ void CompressionTest::LogCompresToChart(const QString& patch) {
     FLive.Poll().btPres();
     ChartView& chart = FLive.Chart();
     LiveState& state = FLive.State;
-    int shownMax = 0;
+    // Nothing of the test shown before stays: every tile starts from no result.
+    for (int i = 0; i < CilFrames.size(); ++i) {
+        ClearTile(CilFrames[i]);
+        Faulty[std::size_t(i)] = false;
+    }
+    emit MarksChanged();
+    chart.ClearSeries(ChartView::Curve);
+    state.MeasuredMax = 0;
+    i_not_add_to_history = false;
+    FReleased = false;
+
+    // Each file is judged on its own: one that cannot be used leaves its cylinder without a result and
+    // says why, the others load.
+    QStringList problems;
+    QList<int> loaded;
     for (int i = 0; i < CilFrames.size(); ++i) {
         const QString file = QDir(patch).filePath(QStringLiteral("Compres_cil_%1.cprs").arg(i));
         Tfr* tile = CilFrames[i];
-        tile->SetStatus(stError);
-        state.MeasuredMax = 0;
-        // Only a channel whose header was written is a measured cylinder; one its writer never finished
-        // (a copy or a measurement cut off) stays empty.
-        if (BinLogFinished(file)) {
-            uint32_t duration = 0;
-            state.MeasuredMax = BinToChart(chart, file, duration, 0, 0xFFFFFFFF);
-            chart.ResetHorizScroll();
-            tile->SetStatus(stOK);
-            tile->i_patch_bin = file;
-            chart.DrawLevelLine(ChartView::MaxLine, state.MeasuredMax);
-            chart.Replot();
-            tile->SetProgress(uint16_t(std::clamp(state.MeasuredMax, 0, 0xFFFF)),
-                              uint16_t(std::clamp(chart.VerticalBar()->Maximum(), 0, 0xFFFF)));
-            tile->SetComment(QString::number(state.MeasuredMax));
-            tile->PressureMAX = state.MeasuredMax;
-            ClearScrolValue(tile->HScrol);
-            ClearScrolValue(tile->VScrol);
-            CurrentCil = i + 1;
-            Recolor();
-            FLive.Playback().SetShownFile(file);
-            SaveReportPicture();
-            i_not_add_to_history = true;
-            shownMax = state.MeasuredMax;
-        } else {
-            tile->i_patch_bin.clear();
-            tile->PressureMAX = 0;
-            tile->SetProgress(0, 100);
-            tile->SetComment(QStringLiteral("0"));
+        if (!QFileInfo::exists(file))
+            continue;
+        QString reason;
+        try {
+            const BinLogData log = ReadBinLog(file);
+            if (log.unfinished)
+                reason = tr("файл не дописан: его запись прервалась");
+            else if (log.durationMs == 0)
+                reason = tr("в файле нет длительности кривой");
+            else if (log.samples.isEmpty())
+                reason = tr("в файле нет отсчётов");
+            else {
+                tile->SetStatus(stOK);
+                tile->i_patch_bin = file;
+                tile->PressureMAX = log.maximum;
+                tile->SetComment(QString::number(log.maximum));
+                loaded.append(i);
+            }
+        } catch (const BinLogError& e) {
+            reason = QString::fromUtf8(e.what());
+        }
+        if (!reason.isEmpty()) {
+            tile->SetNote(reason);
+            problems << tr("Цилиндр %1 (%2): %3").arg(i + 1).arg(QDir::toNativeSeparators(file), reason);
         }
     }
-    // The maximum is the one of the cylinder the chart ends showing, not the 0 of a missing one after it.
-    state.MeasuredMax = shownMax;
+    RefreshBars();
+    // Each loaded cylinder drawn in turn on the test's scale, for its report picture; the chart ends
+    // showing the last of them, selected.
+    for (int i : std::as_const(loaded)) {
+        Tfr* tile = CilFrames[i];
+        CurrentCil = i + 1;
+        Recolor();
+        try {
+            ShowTileCurve(tile);
+        } catch (const BinLogError& e) {
+            ClearTile(tile);
+            tile->SetNote(QString::fromUtf8(e.what()));
+            problems << tr("Цилиндр %1: %2").arg(i + 1).arg(QString::fromUtf8(e.what()));
+            continue;
+        }
+        chart.Replot();
+        SaveReportPicture();
+    }
+    if (!std::any_of(CilFrames.cbegin(), CilFrames.cend(), [](const Tfr* tile) { return tile->Finish; })) {
+        chart.ClearSeries(ChartView::Curve);
+        state.MeasuredMax = 0;
+        chart.DrawLevelLine(ChartView::MaxLine, 0);
+    } else {
+        i_not_add_to_history = true;
+    }
     chart.Replot();
     emit ResultsChanged();
+    if (!problems.isEmpty() && Warn)
+        Warn(tr("Сообщение"), tr("Не все цилиндры теста удалось открыть; у них нет результата:\n%1")
+                                  .arg(problems.join(QLatin1Char('\n'))));
+}
+
+void CompressionTest::ExportTestCsv(const QString& target) {
+    QList<CsvColumn> columns;
+    for (const Tfr* tile : std::as_const(CilFrames))
+        if (tile->Finish && !tile->i_patch_bin.isEmpty())
+            columns.append({QStringLiteral("cylinder_%1").arg(tile->Tag), tile->i_patch_bin});
+    WriteCsv(columns, target);
+    // Out of the program in a file of the user's: the cylinders are not lost with the tiles.
+    FReleased = true;
+}
+
+QList<CsvColumn> CompressionTest::FolderColumns(const QString& folder) {
+    QList<CsvColumn> columns;
+    for (int i = 0; i < 6; ++i) {
+        const QString file = QDir(folder).filePath(QStringLiteral("Compres_cil_%1.cprs").arg(i));
+        try {
+            const BinLogData log = ReadBinLog(file);
+            if (!log.unfinished && log.durationMs > 0 && !log.samples.isEmpty())
+                columns.append({QStringLiteral("cylinder_%1").arg(i + 1), file});
+        } catch (const BinLogError&) {
+            // Missing or unreadable: no column, as no result on the tiles.
+        }
+    }
+    return columns;
+}
+
+void CompressionTest::WriteCsv(const QList<CsvColumn>& columns, const QString& target) {
+    if (columns.isEmpty())
+        throw std::runtime_error(tr("Нет измеренных цилиндров для экспорта.").toStdString());
+    for (const CsvColumn& column : columns)
+        if (IsSameFile(column.file, target))
+            throw std::runtime_error(
+                tr("Нельзя записать CSV в %1: это файл кривой цилиндра. Файл оставлен как был.")
+                    .arg(QDir::toNativeSeparators(target))
+                    .toStdString());
+    UserFileWriter out(target);
+    if (!out.open())
+        throw std::runtime_error(tr("Не удалось записать %1: %2")
+                                     .arg(QDir::toNativeSeparators(target), out.errorString())
+                                     .toStdString());
+    ExportColumnsCsv(columns, out.device());
+    if (!out.commit())
+        throw std::runtime_error(tr("Не удалось записать %1: %2")
+                                     .arg(QDir::toNativeSeparators(target), out.errorString())
+                                     .toStdString());
+}
+
+void CompressionTest::sbCilCsvClick() {
+    if (FMeasuring)
+        return;
+    if (HighestMaximum() == 0 &&
+        std::none_of(CilFrames.cbegin(), CilFrames.cend(), [](const Tfr* tile) { return tile->Finish; })) {
+        if (Warn)
+            Warn(tr("Экспорт в CSV"), tr("Нет измеренных цилиндров для экспорта."));
+        return;
+    }
+    const QString target = ChooseCsvFile ? ChooseCsvFile(QStringLiteral("compression.csv")) : QString();
+    if (target.isEmpty())
+        return;
+    ExportTestCsv(target);
+    if (Notice)
+        Notice(tr("CSV сохранён: %1").arg(QDir::toNativeSeparators(target)));
 }
 
 CylinderComparison CompressionTest::Comparison() const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "compression/CylinderComparison.h"
+#include "logs/CsvExport.h"
 
 #include <QObject>
 #include <QPointer>
@@ -40,6 +41,15 @@ public:
 
     // Asks a yes/no question; the tests answer it themselves.
     std::function<bool(const QString& caption, const QString& text)> Ask;
+    // Finished cylinders nobody kept would be lost: keep them in the history first, drop them, or leave
+    // everything as it is. Asked once; keeping is the default.
+    enum class KeepAnswer { Keep, Discard, Cancel };
+    std::function<KeepAnswer(const QString& text)> AskKeep;
+    // Keeps the test in the compression history (the frame names it); false when that failed.
+    std::function<bool()> KeepInHistory;
+    // A warning with OK only, and a message for the status bar; tests take them.
+    std::function<void(const QString& caption, const QString& text)> Warn;
+    std::function<void(const QString& text)> Notice;
 
     // The curve file of cylinder n (1..6) in the working folder.
     QString CylinderFile(int n) const;
@@ -58,8 +68,30 @@ public:
     void FormClose();
     // Every tile back to no result; the curve files stay until overwritten.
     void ClearCompressMeasure();
-    // Loads the six cylinder files of a kept test in folder patch into the tiles and the chart.
+    // Loads the six cylinder files of a kept test in folder patch into the tiles and the chart. Every
+    // tile is cleared first; a cylinder whose file is missing, unreadable, unfinished, without duration
+    // or without samples has no result and its tile says why; the others load. The reasons are shown
+    // together once.
     void LogCompresToChart(const QString& patch);
+    // Whether the tiles may be given up for another test or mode: not while a cylinder is measured or
+    // Start waits (the user is told why), and finished cylinders nobody kept only once the user chose
+    // to keep or to drop them.
+    bool MayReplaceTest();
+    // Finished cylinders that were neither kept in the history nor exported.
+    bool HasUnkeptResults() const;
+    // The tiles' test was deleted from the history with its folders: the tiles are cleared.
+    void FoldersDeleted(const QStringList& folders);
+    // The finished cylinders as one CSV: a time column and a column per cylinder, each curve on its own
+    // time from its own start. Written whole or not at all; failures throw.
+    void ExportTestCsv(const QString& target);
+    // The usable cylinder files of a kept test in folder (finished, with a duration), as CSV columns.
+    static QList<CsvColumn> FolderColumns(const QString& folder);
+    // The columns as one CSV into target; failures throw, and target stays as it was.
+    static void WriteCsv(const QList<CsvColumn>& columns, const QString& target);
+    // The file dialog of the test's CSV: the chosen file, or an empty text; tests replace it.
+    std::function<QString(const QString& suggested)> ChooseCsvFile;
+    // The highest maximum of the finished cylinders; the tiles' bars and the curves' scale follow it.
+    int HighestMaximum() const;
     // Copies the finished cylinders' files to a new folder below files/logs/compres/ named by the
     // time; returns the folder (also in log_compres_patch). A file that cannot be copied is left out
     // and its reason added to failures; a folder that cannot be made throws.
@@ -95,11 +127,17 @@ public slots:
     void sb_new_compressClick();
     // Opens the comparison of the cylinders (or brings it to the front), showing the test as it stands.
     void sbCompareCilClick();
+    // "CSV" below the tiles: the finished cylinders as one CSV.
+    void sbCilCsvClick();
     // The mouse left one of the chart's bars: the cylinder's picture and view follow the framing.
     void BarLeft(Qt::Orientation orientation);
 
 private:
     Tfr* Current() const;
+    void ClearTile(Tfr* tile);
+    // Shows the tile's curve on the chart, its scale fitted to the test; the file's problem is thrown.
+    void ShowTileCurve(Tfr* tile);
+    void RefreshBars();
     void Recolor();
     void SaveReportPicture();
     bool CompressionMode() const;
@@ -109,6 +147,11 @@ private:
     ProgramSettings& FSettings;
     QAbstractButton* FCompres;
     bool FMeasuring = false;
+    // The running cylinder: samples written, and whether samples the instrument took never arrived.
+    qint64 FWritten = 0;
+    bool FMissing = false;
+    // The finished cylinders went out as CSV, or the user chose to drop them: no question about them.
+    bool FReleased = false;
     int FFaultyShare = CompareSettings::DefaultFaultyShare;
     QPointer<CylinderCompareView> FCompareView;
 };

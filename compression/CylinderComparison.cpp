@@ -30,12 +30,18 @@ CylinderComparison CylinderComparison::Build(const std::array<CylinderSource, Co
         }
         try {
             const BinLogData log = ReadBinLog(source.curveFile);
-            // An unfinished header holds no duration: its samples have no time to lay them on.
-            if (log.unfinished)
-                cylinder.error =
-                    tr("файл кривой не дописан: %1").arg(QDir::toNativeSeparators(source.curveFile));
-            else
+            // An unfinished header holds neither a duration nor a maximum (its 65535 is no pressure): the
+            // cylinder has no result and is never the one the others are measured against. A duration of
+            // 0 is no curve either.
+            if (log.unfinished || log.durationMs == 0) {
+                cylinder.error = (log.unfinished ? tr("файл кривой не дописан: %1")
+                                                 : tr("в файле кривой нет длительности: %1"))
+                                     .arg(QDir::toNativeSeparators(source.curveFile));
+                cylinder.finished = false;
+                cylinder.maximum = 0;
+            } else {
                 cylinder.curve = Align(log.samples, log.dt, startLevel);
+            }
         } catch (const BinLogError& e) {
             cylinder.error = QString::fromUtf8(e.what());
         }

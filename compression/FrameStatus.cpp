@@ -45,6 +45,11 @@ QFont TileFont(bool bold) {
 
 } // namespace
 
+void Tfr::SetNote(const QString& note) {
+    Note = note;
+    setToolTip(note);
+}
+
 void ClearScrolValue(TScrolValue& value) {
     value.PageSize = 0;
     value.Position = 0;

@@ -54,12 +54,16 @@ public:
     TScrolValue HScrol;  // how the user last framed the curve: horizontal bar
     TScrolValue VScrol;  // and vertical bar
     int Tag = 0;         // the cylinder's number
+    // Why the cylinder has no result or only part of one (shown as the tile's tip); empty when all is well.
+    QString Note;
+    bool Incomplete = false; // finished, but samples the instrument sent never arrived
 
     void SetNumber(int v);
     void SetComment(const QString& str);
     void SetProgress(uint16_t position, uint16_t max);
     void SetStatus(stFrame stat);
     void SetColorBoard(const QColor& color);
+    void SetNote(const QString& note);
     void ObjectClick(QObject* Sender);
 
     stFrame Status() const { return FStatus; }

@@ -174,14 +174,18 @@ void ChartView::DrawLevelLine(int index, double level) {
 void ChartView::ClearSeries(int index) {
     if (index == Curve) {
         FStored.clear();
+        FCurveSource.clear();
         ClearCursors();
+        RestoreSensorScale();
     }
     if (QCPGraph* graph = CH->graph(index))
         graph->data()->clear();
 }
 
-void ChartView::ShowStoredCurve(QVector<uint16_t> samples, double firstTime, double dt) {
+void ChartView::ShowStoredCurve(QVector<uint16_t> samples, double firstTime, double dt,
+                                const QString& source) {
     ClearCursors();
+    FCurveSource = source;
     FStored = std::move(samples);
     FStoredFirst = firstTime;
     FStoredDt = dt > 0 ? dt : 0;
@@ -267,6 +271,7 @@ void ChartView::SetTitle(const QString& title) {
 
 void ChartView::Retranslate() {
     CH->graph(Curve)->setName(tr("Давление"));
+    ApplyAxisTitles();
     FCursorButton->setText(tr("Курсоры"));
     FCursorButton->setToolTip(tr("Курсоры: щелчок ставит курсор, перетаскивание двигает его, Esc убирает оба"));
     FCursorButton->adjustSize();
@@ -284,7 +289,66 @@ void ChartView::SetSweep(double seconds) {
 }
 
 void ChartView::ScaleToSensor(uint32_t range) {
+    FFitted = false;
     CH->yAxis->setRange(0, SensorScaleTop(range));
+    ApplyAxisTitles();
+}
+
+int ChartView::FittedTop(double highest) {
+    const double wanted = std::max(1.0, highest * 1.1);
+    // A round multiple of a power of ten, close above the curve: a scale whose ticks read easily.
+    const double power = std::pow(10.0, std::floor(std::log10(wanted)));
+    for (const double step : {1.0, 1.2, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0, 10.0}) {
+        if (step * power >= wanted)
+            return int(std::min(step * power, 1e9));
+    }
+    return int(std::min(10 * power, 1e9));
+}
+
+void ChartView::FitValueAxis(double highest) {
+    if (!FFitted) {
+        FSensorBarMax = sb_vert->Maximum();
+        FSensorBarPage = sb_vert->PageSize();
+        FSensorBarPos = sb_vert->Position();
+    }
+    const int top = FittedTop(highest);
+    // Paging through a log fits it to the same scale again and again: nothing to redo then.
+    if (FFitted && sb_vert->Maximum() == top && sb_vert->PageSize() == top && sb_vert->Position() == 0)
+        return;
+    FFitted = true;
+    sb_vert->setMaximum(top);
+    sb_vert->setPageSize(top);
+    sb_vert->setPosition(0);
+    CH->yAxis->setRange(0, top);
+}
+
+void ChartView::FitValueAxisToCurve(double highest) {
+    // The drawn points hold the least and the greatest sample of every pixel column, so their
+    // highest is the curve's highest over the time shown.
+    bool found = false;
+    const QCPRange range = CH->graph(Curve)->getValueRange(found);
+    FitValueAxis(found ? std::max(highest, range.upper) : highest);
+}
+
+void ChartView::RestoreSensorScale() {
+    if (!FFitted)
+        return;
+    FFitted = false;
+    sb_vert->setMaximum(FSensorBarMax);
+    sb_vert->setPageSize(FSensorBarPage);
+    sb_vert->setPosition(FSensorBarPos);
+    if (FSensorBarMax > 0)
+        ApplyVertical(FSensorBarPos, FSensorBarPage);
+}
+
+void ChartView::ApplyAxisTitles() {
+    const QString unit = FContext.Unit ? FContext.Unit() : QString();
+    const QString x = tr("с");
+    const QString y = unit.isEmpty() ? tr("бар") : unit;
+    if (CH->xAxis->label() != x)
+        CH->xAxis->setLabel(x);
+    if (CH->yAxis->label() != y)
+        CH->yAxis->setLabel(y);
 }
 
 void ChartView::SlideWindow(double end, double sweep) {
@@ -297,11 +361,13 @@ void ChartView::SlideWindow(double end, double sweep) {
 
 void ChartView::AppendCurve(const QVector<double>& keys, const QVector<double>& values) {
     ClearCursors();
-    // Live samples take the place of a stored curve.
+    FCurveSource.clear();
+    // Live samples take the place of a stored curve, and are drawn on the sensor's scale.
     if (!FStored.isEmpty()) {
         FStored.clear();
         CH->graph(Curve)->data()->clear();
     }
+    RestoreSensorScale();
     CH->graph(Curve)->addData(keys, values, true);
     Replot();
 }
@@ -345,6 +411,7 @@ void ChartView::CHBeforeReplot() {
 }
 
 void ChartView::CHAfterDraw(QPainter* painter) {
+    DrawOffScaleMark(painter);
     if (!FContext.Connected())
         return;
     const double left = CH->xAxis->range().lower;
@@ -363,6 +430,29 @@ void ChartView::CHAfterDraw(QPainter* painter) {
         shift = QFontMetrics(font).horizontalAdvance(level) + 12;
     }
     DrawSeriesText(painter, MaxLine, 8, tr("Макс. ") + QString::number(maximum), left, maximum, shift);
+}
+
+void ChartView::DrawOffScaleMark(QPainter* painter) {
+    // A live value above the top of the sensor's scale would be drawn off the plot: an arrow at the
+    // top edge, where the curve leaves it, says so.
+    const QCPGraph* curve = CH->graph(Curve);
+    if (!FStored.isEmpty() || curve->data()->isEmpty())
+        return;
+    const QCPGraphData& last = *(curve->data()->constEnd() - 1);
+    if (last.value <= CH->yAxis->range().upper)
+        return;
+    const QRect plot = CH->axisRect()->rect();
+    const double x =
+        std::clamp(CH->xAxis->coordToPixel(last.key), double(plot.left() + 6), double(plot.right() - 6));
+    const int X = int(std::lround(x));
+    const int Y = plot.top();
+    QPolygon arrow;
+    arrow << QPoint(X - 6, Y + 10) << QPoint(X, Y) << QPoint(X + 6, Y + 10);
+    painter->save();
+    painter->setPen(QPen(curve->pen().color(), 1));
+    painter->setBrush(curve->pen().color());
+    painter->drawPolygon(arrow);
+    painter->restore();
 }
 
 void ChartView::DrawSeriesText(QPainter* painter, int index, int fontSize, const QString& text, double x,

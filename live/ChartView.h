@@ -68,6 +68,8 @@ public:
     void SetSweep(double seconds);
     // The pressure axis from 0 to the sensor's range with 20 % headroom above it.
     void ScaleToSensor(uint32_t range);
+    // Back to the scale the sensor gave the bar before a stored curve was fitted; nothing when none was.
+    void RestoreSensorScale();
     static int SensorScaleTop(uint32_t range) { return int(range + range * 20 / 100); }
     // A running curve past its first sweep: the window shows the last sweep up to end, and points
     // older than 1.2 sweeps before end are dropped.
@@ -84,8 +86,27 @@ public:
     // (16 bits each, millions of them for a long log). The series holds at most the least and the
     // greatest sample behind each pixel column of the visible time range, worked out again whenever
     // the time axis moves. Live samples or clearing the curve end it.
-    void ShowStoredCurve(QVector<uint16_t> samples, double firstTime, double dt);
+    // source names the file the curve comes from, for the export.
+    void ShowStoredCurve(QVector<uint16_t> samples, double firstTime, double dt,
+                         const QString& source = QString());
     bool HasStoredCurve() const { return !FStored.isEmpty(); }
+    // The file whose curve the chart shows now; empty while it shows none (a live curve, nothing). The
+    // curve cleared, live samples or another stored curve change it.
+    QString CurveSource() const { return FCurveSource; }
+    // The curve just drawn is that of file (a live cylinder once its file is finished).
+    void SetCurveSource(const QString& file) { FCurveSource = file; }
+
+    // The pressure axis fitted to a stored curve whose highest value is highest (a tenth above it,
+    // rounded up to a round number), through the vertical bar, so zooming works on the fitted scale.
+    // The sensor's own scale comes back when the curve is cleared, live samples arrive or the sensor is
+    // applied again.
+    void FitValueAxis(double highest);
+    // The same, to the highest of highest and the curve as drawn now.
+    void FitValueAxisToCurve(double highest);
+    bool ValueAxisFitted() const { return FFitted; }
+    static int FittedTop(double highest);
+    // The axis titles: seconds and the pressure unit of the chosen sensor.
+    void ApplyAxisTitles();
     // Bytes the curve takes: the stored samples and the points the series draws.
     qint64 CurveBytes() const;
     // The time axis set to [lower, upper]; the lower bound is moved first when the range goes down,
@@ -147,6 +168,7 @@ private:
     void CHBeforeReplot();
     // Painted over the plot after the series, while connected: captions and the start-level arrow.
     void CHAfterDraw(QPainter* painter);
+    void DrawOffScaleMark(QPainter* painter);
     void DrawSeriesText(QPainter* painter, int index, int fontSize, const QString& text, double x, double y,
                         int shift = 0);
     void DrawMarker(QPainter* painter, int index, int direction, int dx, int dy, double x, double y);
@@ -165,6 +187,12 @@ private:
     double FStoredFirst = 0;
     double FStoredDt = 0;
     bool FRebuilding = false;
+    QString FCurveSource;
+    // The vertical bar as the sensor set it, while a stored curve has the axis fitted.
+    bool FFitted = false;
+    int FSensorBarMax = 0;
+    int FSensorBarPage = 0;
+    int FSensorBarPos = 0;
     std::optional<double> FCursor[2];
     int FCursorDrag = -1;
     QToolButton* FCursorButton = nullptr;

@@ -254,6 +254,7 @@ void LivePoll::GraficAdd(const uint8_t* buffer, uint32_t size) {
 void LivePoll::ReleaseStart() {
     FControls.sbPusk->setChecked(false);
     SetPuskPicture(Idle);
+    SetModeButtonsEnabled(!FState.i_pusk_lock);
 }
 
 void LivePoll::SetPuskPicture(PuskPicture picture) {
@@ -294,13 +295,13 @@ void LivePoll::SetCurveRunning(bool running) {
     FControls.sbPusk->setText(running ? tr("Стоп") : tr("Пуск"));
     FState.i_pusk_lock = running;
     FChart.HorizontalBar()->setVisible(!running);
-    SetModeButtonsEnabled(!running);
+    SetModeButtonsEnabled(!running && !FControls.sbPusk->isChecked());
 }
 
 void LivePoll::ApplyCurveControls() {
     const bool running = FState.i_pusk_lock;
     FControls.SenseList->setEnabled(!running);
-    SetModeButtonsEnabled(!running);
+    SetModeButtonsEnabled(!running && !FControls.sbPusk->isChecked());
     FControls.sb_write_pressure->setEnabled(FControls.sbPusk->isChecked() && CurrentMode() == Mode::Pressure);
 }
 
@@ -314,10 +315,12 @@ void LivePoll::sbPuskClick() {
             Call(Hooks.CylinderStopped);
         Grafic_Stop();
         SetPuskPicture(Idle);
+        SetModeButtonsEnabled(!FState.i_pusk_lock);
         FChart.ResetHorizScroll();
         return;
     }
     SetPuskPicture(Waiting);
+    SetModeButtonsEnabled(false);
     if (mode == Mode::Compression) {
         Call(Hooks.PrepareCylinder);
         return;
@@ -344,6 +347,12 @@ void LivePoll::ApplyModeTitle() {
 }
 
 void LivePoll::btPres() {
+    // The tiles go with compression mode; the user may keep them first, or stay.
+    if (FAppliedMode == Mode::Compression && CurrentMode() != Mode::Compression &&
+        Hooks.MayLeaveCompression && !Hooks.MayLeaveCompression()) {
+        FControls.sbCompres->setChecked(true);
+        return;
+    }
     QComboBox* list = FControls.SenseList;
     switch (CurrentMode()) {
     case Mode::Pressure:

@@ -32,6 +32,8 @@ struct LiveHooks {
     std::function<bool()> RecordArmed;                // the record button waits for the start level
     std::function<void()> RecordButtonClick;          // the record button's own handler
     std::function<void()> ForgetPlayback;             // drop the pressure log shown for playback
+    // Leaving compression mode would clear the tiles: false keeps the mode (the user chose so).
+    std::function<bool()> MayLeaveCompression;
 };
 
 // What one tick of the live poll asks the instrument, and what it answered. The writes the tick decided
@@ -78,8 +80,9 @@ public:
     void ShowBattery(int level);
     // A tick's answers, in the order of its steps.
     void ApplyPoll(const PollAnswer& answer, const PollRequest& request);
-    // The controls whose state follows the curve's: the sensor list and the mode buttons only while
-    // it stands still, the record button only while the start button is down in pressure mode.
+    // The controls whose state follows the curve's: the sensor list only while it stands still, the
+    // mode buttons only while it stands still and Start is up (a mode change would leave the armed
+    // measurement behind), the record button only while the start button is down in pressure mode.
     void ApplyCurveControls();
     // Whether a poll or a chart read is under way.
     bool PollBusy() const { return FPollBusy; }

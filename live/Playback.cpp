@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live/Playback.h"
 
-#include "live/ChartView.h"
 #include "core/UserFile.h"
+#include "live/ChartView.h"
 #include "logs/BinLog.h"
 #include "logs/CsvExport.h"
+#include "logs/MeasurementRecovery.h"
 
 #include "widgets/FindControl.h"
 
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
+#include <qcustomplot.h>
 #include <stdexcept>
 
 namespace {
@@ -25,16 +27,26 @@ constexpr int RepeatMs = 100;
 
 uint16_t BinToChart(ChartView& chart, const QString& patch, uint32_t& fTime, uint32_t tMin, uint32_t tMax) {
     const BinLogSlice slice = ReadBinSlice(patch, tMin, tMax);
-    fTime = slice.durationMs;
+    fTime = slice.spanMs;
+    uint16_t maximum = slice.maximum;
     if (slice.samples.isEmpty()) {
         // Nothing to show: the axis stays as it is rather than collapse to a point.
         chart.ClearSeries(ChartView::Curve);
-        return slice.maximum;
+        return maximum;
     }
     const double first = double(slice.first) * slice.dt;
-    chart.ShowStoredCurve(slice.samples, first, slice.dt);
+    chart.ShowStoredCurve(slice.samples, first, slice.dt, patch);
     chart.SetTimeRange(first, std::max(slice.endTime, first));
-    return slice.maximum;
+    // An unfinished header holds no maximum (its 65535 is none): the highest sample shown stands for it.
+    if (slice.unfinished) {
+        bool found = false;
+        maximum = uint16_t(
+            std::clamp(chart.Chart()->graph(ChartView::Curve)->getValueRange(found).upper, 0.0, 65535.0));
+    }
+    // A stored curve is drawn on a scale that fits it, whatever sensor is chosen: the whole curve's
+    // maximum keeps the scale still while its slices are paged through.
+    chart.FitValueAxisToCurve(slice.unfinished ? 0 : maximum);
+    return maximum;
 }
 
 PressurePlayback::PressurePlayback(QWidget& window, LiveState& state, ChartView& chart, QObject* parent)
@@ -79,8 +91,12 @@ void PressurePlayback::LogPressureToChart(const QString& patch) {
     if (QFileInfo::exists(file)) {
         i_pressure_patch = file;
         FState.MeasuredMax = BinToChart(FChart, file, i_bin_time, 0, uint32_t(i_pressure_max));
-        FShownFile = file;
         FChart.ResetHorizScroll();
+        if (!BinLogFinished(file) && Notice)
+            Notice(tr("Журнал %1 не дописан: его запись прервалась. Отсчёты показаны с частотой записи, по "
+                      "%2 мс.")
+                       .arg(QDir::toNativeSeparators(file))
+                       .arg(LiveSamplePeriodMs));
         FPanel->setVisible(true);
         FState.i_press_history_ok = true;
     } else {
@@ -151,16 +167,24 @@ void PressurePlayback::t_page_prevTimer() {
 void PressurePlayback::open_binAccept(const QString& file) {
     const BinLogData log = ReadLegacyBinLog(file);
     FChart.ClearSeries(ChartView::Curve);
-    FChart.ShowStoredCurve(log.samples, 0, log.dt);
+    FChart.ShowStoredCurve(log.samples, 0, log.dt, file);
     const double end = double(log.samples.size()) * log.dt;
     if (!log.samples.isEmpty() && end > 0)
         FChart.SetTimeRange(0, end);
-    FShownFile = file;
+    if (!log.samples.isEmpty())
+        FChart.FitValueAxisToCurve(0);
     FChart.Replot();
 }
 
+QString PressurePlayback::ShownFile() const {
+    return FChart.CurveSource();
+}
+
 void PressurePlayback::ExportShownCurve(const QString& target) const {
-    if (IsSameFile(FShownFile, target))
+    const QString shown = ShownFile();
+    if (shown.isEmpty())
+        throw std::runtime_error(tr("На графике нет кривой из файла.").toStdString());
+    if (IsSameFile(shown, target))
         throw std::runtime_error(tr("Нельзя записать CSV в %1: это сам файл журнала. Файл оставлен как был.")
                                      .arg(QDir::toNativeSeparators(target))
                                      .toStdString());
@@ -169,7 +193,7 @@ void PressurePlayback::ExportShownCurve(const QString& target) const {
     if (!out.open())
         throw std::runtime_error(
             tr("Не удалось записать %1: %2").arg(QDir::toNativeSeparators(target), out.errorString()).toStdString());
-    ExportCsv(FShownFile, out.device());
+    ExportCsv(shown, out.device());
     if (!out.commit())
         throw std::runtime_error(
             tr("Не удалось записать %1: %2").arg(QDir::toNativeSeparators(target), out.errorString()).toStdString());
@@ -177,5 +201,4 @@ void PressurePlayback::ExportShownCurve(const QString& target) const {
 
 void PressurePlayback::Forget() {
     i_pressure_patch.clear();
-    FShownFile.clear();
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class ChartView;
 class QAbstractButton;
@@ -39,9 +40,11 @@ public:
     // Forget the played log (a live curve starts).
     void Forget();
 
-    // The file whose curve the chart shows, for the export; empty when it shows none of a file.
-    QString ShownFile() const { return FShownFile; }
-    void SetShownFile(const QString& file) { FShownFile = file; }
+    // The file whose curve the chart shows, for the export; empty when it shows none of a file. The
+    // chart keeps it, so it is always the curve on the chart.
+    QString ShownFile() const;
+    // A message for the user (an unfinished log opened).
+    std::function<void(const QString& text)> Notice;
     // The shown file's curve as CSV into target, written whole or not at all; failures throw, and so
     // does a target that is the shown file itself (also through a link), which stays as it is.
     void ExportShownCurve(const QString& target) const;
@@ -65,5 +68,4 @@ private:
     QAbstractButton* FForward;
     QTimer* FPrevTimer;
     QTimer* FNextTimer;
-    QString FShownFile;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "logs/BinLog.h"
 
+#include "logs/MeasurementRecovery.h"
 #include "logs/WriteBinLog.h"
 
 #include <QFile>
@@ -58,8 +59,18 @@ bool Unfinished(const Header& h) {
     return h.durationMs == 0xFFFFFFFFu && h.maximum == 0xFFFFu;
 }
 
-double StandardDt(uint32_t durationMs, qint64 n) {
-    return n == 0 ? 0.0 : (durationMs / 1000.0) / double(n);
+double StandardDt(const Header& h, qint64 n) {
+    if (n == 0)
+        return 0.0;
+    if (Unfinished(h))
+        return LiveSamplePeriodMs / 1000.0;
+    return (h.durationMs / 1000.0) / double(n);
+}
+
+uint32_t SpanMs(const Header& h, qint64 n) {
+    if (!Unfinished(h))
+        return h.durationMs;
+    return uint32_t(std::min<qint64>(n * LiveSamplePeriodMs, 0xFFFFFFFE));
 }
 
 // Count samples from the current position, in one read.
@@ -106,7 +117,8 @@ BinLogData ReadBinLog(const QString& name) {
     data.durationMs = h.durationMs;
     data.maximum = h.maximum;
     data.unfinished = Unfinished(h);
-    data.dt = StandardDt(h.durationMs, n);
+    data.dt = StandardDt(h, n);
+    data.spanMs = SpanMs(h, n);
     data.samples = ReadSamples(f.file, n);
     return data;
 }
@@ -120,6 +132,7 @@ BinLogData ReadLegacyBinLog(const QString& name) {
     const qint64 n = (f.size - LegacyHeaderSize) / 2;
     BinLogData data;
     data.durationMs = qFromLittleEndian<uint32_t>(bytes);
+    data.spanMs = data.durationMs;
     // The older program's own arithmetic, kept so that its times come out the same.
     data.dt = n == 0 ? 0.0 : 1.0 / (double(n) / (data.durationMs / 1000.0));
     if (!std::isfinite(data.dt))
@@ -145,7 +158,8 @@ BinLogSlice ReadBinSlice(const QString& name, uint32_t tMinMs, uint32_t tMaxMs) 
     slice.maximum = h.maximum;
     slice.unfinished = Unfinished(h);
     slice.count = (f.size - HeaderSize) / 2;
-    slice.dt = StandardDt(h.durationMs, slice.count);
+    slice.dt = StandardDt(h, slice.count);
+    slice.spanMs = SpanMs(h, slice.count);
 
     const qint64 n = slice.count;
     const qint64 first = FirstAtOrAfter(tMinMs / 1000.0, slice.dt, 0, n);

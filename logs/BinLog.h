@@ -15,6 +15,10 @@
 // byte is ignored; a file without samples has dt = 0. A file shorter than its header throws
 // BinLogError, as does every failing file operation.
 //
+// An unfinished standard file (its header still six 0xFF bytes) holds no duration: its samples are laid
+// at the rate the live curve delivers them, one every LiveSamplePeriodMs, never spread over the
+// 49 days the header's 0xFFFFFFFF would give.
+//
 // These readers open the file on their own and read what they need in one read, so they neither use
 // nor disturb the read channel of WriteBinLog.
 
@@ -24,6 +28,8 @@ struct BinLogData {
     bool unfinished = false; // the header still holds six 0xFF bytes: its writer never finished
     QVector<uint16_t> samples;
     double dt = 0; // seconds per sample
+    // The time the samples cover, ms: the duration, or for an unfinished file n samples at the live rate.
+    uint32_t spanMs = 0;
 };
 
 // Samples of a standard file from the first at or after tMin to the first at or after tMax, which is
@@ -36,6 +42,7 @@ struct BinLogSlice {
     qint64 first = 0; // index of samples[0] in the file; count when the slice is empty
     QVector<uint16_t> samples;
     double dt = 0;
+    uint32_t spanMs = 0; // as in BinLogData
     // Time of the last sample handled: k * dt of the sample that ended the slice, or count * dt when
     // the slice ran to the end of the file.
     double endTime = 0;

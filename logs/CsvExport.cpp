@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 
 #include <charconv>
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -48,6 +50,50 @@ void ExportCsv(const QString& logFile, QIODevice& out) {
         p = std::to_chars(p, line + sizeof line - 1, unsigned(log.samples[k])).ptr;
         *p++ = '\n';
         chunk.insert(chunk.end(), line, p);
+        if (chunk.size() >= ChunkSize) {
+            Write(out, chunk);
+            chunk.clear();
+        }
+    }
+    Write(out, chunk);
+}
+
+void ExportColumnsCsv(const QList<CsvColumn>& columns, QIODevice& out) {
+    QList<BinLogData> logs;
+    double step = 0;
+    double end = 0;
+    for (const CsvColumn& column : columns) {
+        logs.append(ReadBinLog(column.file));
+        const BinLogData& log = logs.back();
+        if (log.dt > 0 && !log.samples.isEmpty()) {
+            step = step > 0 ? std::min(step, log.dt) : log.dt;
+            end = std::max(end, double(log.samples.size()) * log.dt);
+        }
+    }
+    std::vector<char> chunk;
+    chunk.reserve(ChunkSize + LongestLine * std::size_t(columns.size() + 1));
+    std::string title = "time_s";
+    for (const CsvColumn& column : columns)
+        title += ',' + column.title.toStdString();
+    title += '\n';
+    chunk.insert(chunk.end(), title.cbegin(), title.cend());
+    const qint64 rows = step > 0 ? qint64(std::ceil(end / step - 1e-9)) : 0;
+    char line[LongestLine];
+    for (qint64 r = 0; r < rows; ++r) {
+        const double t = double(r) * step;
+        char* p = std::to_chars(line, line + 48, t, std::chars_format::fixed, 6).ptr;
+        chunk.insert(chunk.end(), line, p);
+        for (const BinLogData& log : std::as_const(logs)) {
+            chunk.push_back(',');
+            if (!(log.dt > 0))
+                continue;
+            const qint64 k = qint64(std::llround(t / log.dt));
+            if (k < 0 || k >= log.samples.size())
+                continue;
+            p = std::to_chars(line, line + sizeof line, unsigned(log.samples[k])).ptr;
+            chunk.insert(chunk.end(), line, p);
+        }
+        chunk.push_back('\n');
         if (chunk.size() >= ChunkSize) {
             Write(out, chunk);
             chunk.clear();

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "logs/LogHistory.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+
 #include "core/ProgramFolder.h"
 #include "widgets/SvgIcon.h"
 
@@ -79,6 +83,16 @@ TFLogHistory::TFLogHistory(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     connect(ui->USellAll_cprs, &QAction::triggered, this, &TFLogHistory::USellAll_cprsExecute);
     connect(ui->Del_cprs, &QAction::triggered, this, &TFLogHistory::Del_cprsExecute);
     connect(ui->Open_cprs, &QAction::triggered, this, &TFLogHistory::Open_cprsExecute);
+    // The chosen test as one CSV, beside Open in the menu and on the tool bar.
+    auto* csv = new QAction(this);
+    csv->setObjectName(QStringLiteral("Csv_cprs"));
+    csv->setText(tr("Экспорт в CSV"));
+    csv->setToolTip(tr("Кривые цилиндров выделенного теста в один файл CSV"));
+    // The menu and the tool bar, not the tool bar's button for Open (it would turn into a menu).
+    for (QObject* holder : ui->Open_cprs->associatedObjects())
+        if (qobject_cast<QMenu*>(holder) || qobject_cast<QToolBar*>(holder))
+            static_cast<QWidget*>(holder)->addAction(csv);
+    connect(csv, &QAction::triggered, this, &TFLogHistory::Csv_cprsExecute);
     connect(ui->SellAll_press, &QAction::triggered, this, &TFLogHistory::SellAll_pressExecute);
     connect(ui->USellAll_press, &QAction::triggered, this, &TFLogHistory::USellAll_pressExecute);
     connect(ui->Del_press, &QAction::triggered, this, &TFLogHistory::Del_pressExecute);
@@ -260,7 +274,7 @@ void TFLogHistory::DeleteMarked(List& list) {
     if (!Ask(tr("Сообщение"), tr("Удалить с диска?")))
         return;
 
-    QStringList outside, failed;
+    QStringList outside, failed, deleted;
     try {
         // Entries are removed by their stored index while the others keep theirs, so those indices must
         // be the positions the list shows, also in a file whose indices went out of step.
@@ -270,6 +284,8 @@ void TFLogHistory::DeleteMarked(List& list) {
             const QString folder =
                 position < entries.size() ? HistoryLocalFolder(entries[position].folder) : QString();
             HistoryDeleteItem(*list.file, position);
+            if (!folder.isEmpty())
+                deleted.append(folder);
             if (!folder.isEmpty() && QFileInfo::exists(folder))
                 (InsideLogs(folder) ? failed : outside).append(QDir::toNativeSeparators(folder));
         }
@@ -278,6 +294,10 @@ void TFLogHistory::DeleteMarked(List& list) {
         Report(QString::fromStdString(e.what()));
     }
     Fill(list);
+    // What is shown of a deleted entry goes with it; a folder left on disk outside the logs is no
+    // longer in the history either.
+    if (!deleted.isEmpty() && FoldersDeleted)
+        FoldersDeleted(deleted);
     if (!outside.isEmpty())
         Report(tr("Удаляются только папки внутри %1. Записи убраны из истории, а эти папки остались на "
                   "диске:\n%2")
@@ -316,6 +336,23 @@ void TFLogHistory::Open_cprsExecute() {
     if (OpenCompression)
         OpenCompression(local, name);
     close();
+}
+
+void TFLogHistory::Csv_cprsExecute() {
+    const int position = SelectedPosition(FCompres);
+    if (position < 0)
+        return;
+    QString folder, name;
+    try {
+        folder = HistoryGetFilePatch(i_history_compress_patch, position);
+        name = HistoryGetName(i_history_compress_patch, position);
+    } catch (const HistoryError& e) {
+        Report(QString::fromStdString(e.what()));
+        return;
+    }
+    const QString local = ExistingFolder(folder);
+    if (!local.isEmpty() && ExportCompressionCsv)
+        ExportCompressionCsv(local, name);
 }
 
 void TFLogHistory::Open_pressExecute() {

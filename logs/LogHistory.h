@@ -45,6 +45,10 @@ public:
     // What Open does with the chosen entry (folder as it lies on this system).
     std::function<void(const QString& folder, const QString& name)> OpenCompression;
     std::function<void(const QString& folder)> OpenPressure;
+    // The chosen compression entry's cylinders as one CSV.
+    std::function<void(const QString& folder, const QString& name)> ExportCompressionCsv;
+    // Entries were deleted together with these folders (as they lie on this system).
+    std::function<void(const QStringList& folders)> FoldersDeleted;
     // Yes/No question, No by default.
     std::function<bool(const QString& caption, const QString& text)> Ask;
     // A message for the user.
@@ -59,6 +63,7 @@ public slots:
     void USellAll_cprsExecute();
     void Del_cprsExecute();
     void Open_cprsExecute();
+    void Csv_cprsExecute();
     void SellAll_pressExecute();
     void USellAll_pressExecute();
     void Del_pressExecute();

@@ -57,6 +57,14 @@
         <source>Δt = %1 с, Δp = %2</source>
         <translation>Δt = %1 s, Δp = %2</translation>
     </message>
+    <message>
+        <source>с</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>бар</source>
+        <translation>bar</translation>
+    </message>
 </context>
 <context>
     <name>CompareBars</name>
@@ -162,6 +170,80 @@
         <source>Не удалось сохранить кривую %1: %2</source>
         <translation>Could not save the curve %1: %2</translation>
     </message>
+    <message>
+        <source>Экспорт теста в CSV</source>
+        <translation>Export test to CSV</translation>
+    </message>
+    <message>
+        <source>Кривые измеренных цилиндров в один файл CSV: столбец времени и столбец на цилиндр</source>
+        <translation>The measured cylinders' curves in one CSV file: a time column and a column per cylinder</translation>
+    </message>
+    <message>
+        <source>Сохранить в истории</source>
+        <translation>Keep in history</translation>
+    </message>
+    <message>
+        <source>Не сохранять</source>
+        <translation>Don't keep</translation>
+    </message>
+    <message>
+        <source>Кривая неполная: часть отсчётов прибора не дошла до программы (%1 с из %2 с).</source>
+        <translation>Incomplete curve: some of the instrument's samples never reached the program (%1 s of %2 s).</translation>
+    </message>
+    <message>
+        <source>Цилиндр %1: %2</source>
+        <translation>Cylinder %1: %2</translation>
+    </message>
+    <message>
+        <source>Идёт измерение цилиндра. Остановите его кнопкой «Стоп», затем повторите.</source>
+        <translation>A cylinder is being measured. Stop it with the Stop button, then try again.</translation>
+    </message>
+    <message>
+        <source>Измеренные цилиндры не сохранены в истории и будут потеряны. Сохранить их в истории?</source>
+        <translation>The measured cylinders have not been kept in the history and will be lost. Keep them in the history?</translation>
+    </message>
+    <message>
+        <source>файл не дописан: его запись прервалась</source>
+        <translation>the file is unfinished: its recording was cut off</translation>
+    </message>
+    <message>
+        <source>в файле нет длительности кривой</source>
+        <translation>the file holds no duration for its curve</translation>
+    </message>
+    <message>
+        <source>в файле нет отсчётов</source>
+        <translation>the file holds no samples</translation>
+    </message>
+    <message>
+        <source>Цилиндр %1 (%2): %3</source>
+        <translation>Cylinder %1 (%2): %3</translation>
+    </message>
+    <message>
+        <source>Не все цилиндры теста удалось открыть; у них нет результата:
+%1</source>
+        <translation>Some cylinders of the test could not be opened; they have no result:
+%1</translation>
+    </message>
+    <message>
+        <source>Нет измеренных цилиндров для экспорта.</source>
+        <translation>There are no measured cylinders to export.</translation>
+    </message>
+    <message>
+        <source>Нельзя записать CSV в %1: это файл кривой цилиндра. Файл оставлен как был.</source>
+        <translation>Cannot write the CSV to %1: it is a cylinder's curve file. The file was left as it was.</translation>
+    </message>
+    <message>
+        <source>Не удалось записать %1: %2</source>
+        <translation>Could not write %1: %2</translation>
+    </message>
+    <message>
+        <source>Экспорт в CSV</source>
+        <translation>Export to CSV</translation>
+    </message>
+    <message>
+        <source>CSV сохранён: %1</source>
+        <translation>CSV saved: %1</translation>
+    </message>
 </context>
 <context>
     <name>CylinderCompareView</name>
@@ -223,6 +305,10 @@
     <message>
         <source>файл кривой не дописан: %1</source>
         <translation>the curve file was never finished: %1</translation>
+    </message>
+    <message>
+        <source>в файле кривой нет длительности: %1</source>
+        <translation>the curve file holds no duration: %1</translation>
     </message>
 </context>
 <context>
@@ -364,6 +450,14 @@
     <message>
         <source>Нельзя записать CSV в %1: это сам файл журнала. Файл оставлен как был.</source>
         <translation>Cannot write the CSV to %1: it is the log file itself. The file was left as it was.</translation>
+    </message>
+    <message>
+        <source>Журнал %1 не дописан: его запись прервалась. Отсчёты показаны с частотой записи, по %2 мс.</source>
+        <translation>The log %1 is unfinished: its recording was cut off. Its samples are shown at the recording's rate, one every %2 ms.</translation>
+    </message>
+    <message>
+        <source>На графике нет кривой из файла.</source>
+        <translation>The chart shows no curve from a file.</translation>
     </message>
 </context>
 <context>
@@ -813,6 +907,14 @@
     <message>
         <source>Папка измерения не найдена: %1</source>
         <translation>The measurement&apos;s folder was not found: %1</translation>
+    </message>
+    <message>
+        <source>Экспорт в CSV</source>
+        <translation>Export to CSV</translation>
+    </message>
+    <message>
+        <source>Кривые цилиндров выделенного теста в один файл CSV</source>
+        <translation>The selected test's cylinder curves in one CSV file</translation>
     </message>
 </context>
 <context>
@@ -1289,10 +1391,6 @@
         <translation>Export to CSV</translation>
     </message>
     <message>
-        <source>На графике нет кривой из файла.</source>
-        <translation>The chart shows no curve from a file.</translation>
-    </message>
-    <message>
         <source>Название автомобиля</source>
         <translation>Car name</translation>
     </message>
@@ -1419,6 +1517,30 @@
     <message>
         <source>Файл справки не найден:</source>
         <translation>The manual was not found:</translation>
+    </message>
+    <message>
+        <source>В этом тесте нет измеренных цилиндров.</source>
+        <translation>This test has no measured cylinders.</translation>
+    </message>
+    <message>
+        <source>CSV сохранён: %1</source>
+        <translation>CSV saved: %1</translation>
+    </message>
+    <message>
+        <source>Изм. компрессии </source>
+        <translation>Change compression </translation>
+    </message>
+    <message>
+        <source>Сообщение</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Тест сохранён в истории: %1</source>
+        <translation>Test kept in the history: %1</translation>
+    </message>
+    <message>
+        <source>На графике нет сохранённой кривой: экспортируется только кривая из файла, которая показана на графике.</source>
+        <translation>The chart shows no stored curve: only a curve from a file shown on the chart can be exported.</translation>
     </message>
 </context>
 <context>

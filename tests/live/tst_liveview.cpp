@@ -649,6 +649,73 @@ private slots:
                  target == "same" ? 1 : 2);
     }
 
+    // The CSV export takes the curve the chart shows: the played log again after a .bin was opened and
+    // "to the start" pressed, nothing once a mode change emptied the chart.
+    void exportTakesWhatTheChartShows() {
+        FBus->PlugInstrument();
+        LiveView& live = FWindow->Start();
+        PressurePlayback& play = live.Playback();
+        const QString folder = FFolder->filePath("log");
+        QVERIFY(QDir().mkpath(folder));
+        const QString log = QDir(folder).filePath("Pressure.pres");
+        CreateBinLog(log);
+        for (int k = 0; k < 100; ++k)
+            WriteBinWord(uint16_t(k));
+        WriteBinHeader(1000, 99);
+        CloseBinWrite();
+        const QString bin = FFolder->filePath("old.bin");
+        QFile out(bin);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray("\xE8\x03\x00\x00\x07\x00\x08\x00", 8));
+        out.close();
+
+        FWindow->Find<QToolButton>("sbPres")->click();
+        play.LogPressureToChart(folder);
+        QCOMPARE(play.ShownFile(), log);
+        play.open_binAccept(bin);
+        QCOMPARE(play.ShownFile(), bin);
+        FWindow->Find<QToolButton>("sSpeedButton9")->click();
+        QCOMPARE(play.ShownFile(), log);
+        const QString csv = FFolder->filePath("shown.csv");
+        play.ExportShownCurve(csv);
+        QFile written(csv);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll().count('\n'), 101);
+
+        FWindow->Find<QToolButton>("sbCompres")->click();
+        QCOMPARE(live.Chart().PointCount(ChartView::Curve), 0);
+        QVERIFY(play.ShownFile().isEmpty());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, play.ExportShownCurve(FFolder->filePath("none.csv")));
+        QVERIFY(!QFile::exists(FFolder->filePath("none.csv")));
+    }
+
+    // An unfinished pressure log (a recording cut off) is played at the recording's rate, one sample
+    // every 5 ms, not spread over the 49 days of its header, and the user is told it is unfinished.
+    void unfinishedPressureLog() {
+        FBus->PlugInstrument();
+        LiveView& live = FWindow->Start();
+        PressurePlayback& play = live.Playback();
+        QStringList notices;
+        play.Notice = [&notices](const QString& text) { notices << text; };
+        const QString folder = FFolder->filePath("cut");
+        QVERIFY(QDir().mkpath(folder));
+        CreateBinLog(QDir(folder).filePath("Pressure.pres"));
+        for (int k = 0; k < 4000; ++k)
+            WriteBinWord(uint16_t(800 + k % 7));
+        CloseBinWrite();
+        FWindow->Find<QToolButton>("sbPres")->click();
+        play.LogPressureToChart(folder);
+        QCOMPARE(play.i_bin_time, 20000u);
+        QCOMPARE(live.State.MeasuredMax, 806);
+        QCOMPARE(notices.size(), 1);
+        QCPAxis* time = live.Chart().Chart()->xAxis;
+        QVERIFY(time->range().upper <= 10.0 + 0.01);
+        // A stored curve far above the sensor's scale is drawn on a scale that fits it.
+        QVERIFY(live.Chart().Chart()->yAxis->range().upper >= 806);
+        FWindow->Find<QToolButton>("sSpeedButton8")->click();
+        QCOMPARE(play.i_pressure_pos, 10000);
+    }
+
     void sensorListWithTheVacuumEntryOnly() {
         FBus->WithInstrument([](SimInstrument& sim) { sim.SetSensorTable(SenseMakerBosch, {0x01000064}); });
         FBus->PlugInstrument();

@@ -369,8 +369,9 @@ private slots:
         QTest::newRow("odd trailing byte ignored")
             << "a.cprs" << StandardFile(900, 3, {1, 2, 3}) + '\x7F' << 900u << 3u << false
             << QVector<uint16_t>{1, 2, 3} << 0.3;
+        // Laid at the live rate of one sample every 5 ms, not spread over the 49 days of 0xFFFFFFFF ms.
         QTest::newRow("unfinished header") << "a.pres" << Unfinished({4, 5}) << 4294967295u << 65535u << true
-                                           << QVector<uint16_t>{4, 5} << 4294967.295 / 2;
+                                           << QVector<uint16_t>{4, 5} << 0.005;
         QTest::newRow("only the maximum all ones: finished")
             << "a.pres" << StandardFile(10, 0xFFFF, {0xFFFF}) << 10u << 65535u << false
             << QVector<uint16_t>{65535} << 0.01;
@@ -446,9 +447,11 @@ private slots:
             << StandardFile(0, 0, {1, 2, 3}) << 0u << 1000u << qint64(0) << QVector<uint16_t>{1, 2, 3} << 0.0;
         QTest::newRow("zero duration, from later: empty")
             << StandardFile(0, 0, {1, 2, 3}) << 1u << 1000u << qint64(3) << QVector<uint16_t>() << 0.0;
+        // At the live rate of a sample every 5 ms, the three samples end at 15 ms.
         QTest::newRow("unfinished header, whole curve")
-            << Unfinished({1, 2, 3}) << 0u << 0xFFFFFFFFu << qint64(0) << QVector<uint16_t>{1, 2, 3}
-            << 4294967.295;
+            << Unfinished({1, 2, 3}) << 0u << 0xFFFFFFFFu << qint64(0) << QVector<uint16_t>{1, 2, 3} << 0.015;
+        QTest::newRow("unfinished header, from 10 ms")
+            << Unfinished({1, 2, 3}) << 10u << 0xFFFFFFFFu << qint64(2) << QVector<uint16_t>{3} << 0.015;
         QTest::newRow("odd trailing byte is no sample")
             << tenth + '\x01' << 950u << 0xFFFFFFFFu << qint64(10) << QVector<uint16_t>() << 1.0;
     }

@@ -75,8 +75,9 @@ private slots:
             << Title + "0.000000,1\n0.300000,2\n0.600000,3\n";
         QTest::newRow("times rounded to 6 decimals")
             << "a.pres" << StandardFile(1000, 9, {9, 8, 7}) << Title + "0.000000,9\n0.333333,8\n0.666667,7\n";
-        QTest::newRow("unfinished header: duration 4294967295 ms")
-            << "a.pres" << QByteArray(6, '\xFF') + Words({5, 6}) << Title + "0.000000,5\n2147483.647500,6\n";
+        // A recording cut off: its samples at the live rate of one every 5 ms, not over 49 days.
+        QTest::newRow("unfinished header: the live rate")
+            << "a.pres" << QByteArray(6, '\xFF') + Words({5, 6}) << Title + "0.000000,5\n0.005000,6\n";
         QTest::newRow("legacy: the first sample right after the duration")
             << "old.bin" << Le32(3000) + Words({10, 20, 30})
             << Title + "0.000000,10\n1.000000,20\n2.000000,30\n";

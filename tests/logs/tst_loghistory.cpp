@@ -362,9 +362,19 @@ private slots:
         for (int row : checked)
             Rows(view)[row]->setCheckState(0, Qt::Checked);
         FAnswer = answer;
+        // What the window shows of a deleted entry has to go with it: the deleted folders are told.
+        QStringList told;
+        FWindow->FoldersDeleted = [&told](const QStringList& folders) { told << folders; };
         FWindow->findChild<QAction*>("Del_cprs")->trigger();
 
         QCOMPARE(FAsked, asked ? QStringList{"Сообщение|Удалить с диска?"} : QStringList());
+        QStringList deleted;
+        if (answer && asked)
+            for (int i : checked)
+                deleted << QDir::cleanPath(stored[i].folder);
+        for (QString& folder : told)
+            folder = QDir::cleanPath(folder);
+        QCOMPARE(told, deleted);
         const QList<HistoryEntry> entries = HistoryReadEntries(FWindow->i_history_compress_patch);
         QStringList names, expected, shown;
         for (int i = 0; i < entries.size(); ++i) {
