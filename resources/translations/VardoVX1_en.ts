@@ -176,7 +176,7 @@
     </message>
     <message>
         <source>Кривые измеренных цилиндров в один файл CSV: столбец времени и столбец на цилиндр</source>
-        <translation>The measured cylinders' curves in one CSV file: a time column and a column per cylinder</translation>
+        <translation>The measured cylinders&apos; curves in one CSV file: a time column and a column per cylinder</translation>
     </message>
     <message>
         <source>Сохранить в истории</source>
@@ -184,11 +184,11 @@
     </message>
     <message>
         <source>Не сохранять</source>
-        <translation>Don't keep</translation>
+        <translation>Don&apos;t keep</translation>
     </message>
     <message>
         <source>Кривая неполная: часть отсчётов прибора не дошла до программы (%1 с из %2 с).</source>
-        <translation>Incomplete curve: some of the instrument's samples never reached the program (%1 s of %2 s).</translation>
+        <translation>Incomplete curve: some of the instrument&apos;s samples never reached the program (%1 s of %2 s).</translation>
     </message>
     <message>
         <source>Цилиндр %1: %2</source>
@@ -230,7 +230,7 @@
     </message>
     <message>
         <source>Нельзя записать CSV в %1: это файл кривой цилиндра. Файл оставлен как был.</source>
-        <translation>Cannot write the CSV to %1: it is a cylinder's curve file. The file was left as it was.</translation>
+        <translation>Cannot write the CSV to %1: it is a cylinder&apos;s curve file. The file was left as it was.</translation>
     </message>
     <message>
         <source>Не удалось записать %1: %2</source>
@@ -453,7 +453,7 @@
     </message>
     <message>
         <source>Журнал %1 не дописан: его запись прервалась. Отсчёты показаны с частотой записи, по %2 мс.</source>
-        <translation>The log %1 is unfinished: its recording was cut off. Its samples are shown at the recording's rate, one every %2 ms.</translation>
+        <translation>The log %1 is unfinished: its recording was cut off. Its samples are shown at the recording&apos;s rate, one every %2 ms.</translation>
     </message>
     <message>
         <source>На графике нет кривой из файла.</source>
@@ -914,7 +914,7 @@
     </message>
     <message>
         <source>Кривые цилиндров выделенного теста в один файл CSV</source>
-        <translation>The selected test's cylinder curves in one CSV file</translation>
+        <translation>The selected test&apos;s cylinder curves in one CSV file</translation>
     </message>
 </context>
 <context>
@@ -1529,10 +1529,6 @@
     <message>
         <source>Изм. компрессии </source>
         <translation>Change compression </translation>
-    </message>
-    <message>
-        <source>Сообщение</source>
-        <translation>Message</translation>
     </message>
     <message>
         <source>Тест сохранён в истории: %1</source>
