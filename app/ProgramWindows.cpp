@@ -4,6 +4,10 @@
 #include "app/AllSettings.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
+#include "core/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
 
 ProgramWindows::ProgramWindows(HidAccess& hid, const std::function<void(int)>& progress) {
     auto step = [&progress](int n) {
@@ -26,9 +30,17 @@ ProgramWindows::ProgramWindows(HidAccess& hid, const std::function<void(int)>& p
 ProgramWindows::~ProgramWindows() = default;
 
 void ProgramWindows::LoadSettings() {
+    QStringList notices;
     const QString notice = LoadAllSettings(*FForm3, *FForm1);
     if (!notice.isEmpty())
-        FForm3->ShowNotice(notice);
+        notices << notice;
+    for (const QString& file : TakeSetAsideSettingsFiles())
+        notices << QCoreApplication::translate(
+                       "ProgramWindows",
+                       "Файл настроек %1 повреждён: он отложен как %1.bad, используются значения по умолчанию.")
+                       .arg(QDir::toNativeSeparators(file));
+    if (!notices.isEmpty())
+        FForm3->ShowNotice(notices.join(QLatin1Char(' ')));
 }
 
 void ProgramWindows::SaveSettings() {

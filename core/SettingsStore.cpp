@@ -18,11 +18,17 @@ enum class LoadState { Missing, Loaded, Malformed, Unreadable };
 
 // A file we cannot parse is the user's data all the same: keep it beside under ".bad" (replacing an
 // older one) so that the next save does not destroy it without a trace.
+QStringList& setAside() {
+    static QStringList files;
+    return files;
+}
+
 void keepBadFile(const QString& path) {
     const QString bad = path + QStringLiteral(".bad");
     QFile::remove(bad);
     if (!QFile::rename(path, bad))
         QFile::copy(path, bad);
+    setAside() << path;
 }
 
 LoadState loadDocument(const QString& path, QDomDocument& doc) {
@@ -181,6 +187,12 @@ ItemsSectionResult ReadItemsSection(const QString& file, const QString& section,
         ++result.count;
     }
     return result;
+}
+
+QStringList TakeSetAsideSettingsFiles() {
+    QStringList files;
+    files.swap(setAside());
+    return files;
 }
 
 void SettingsList::open() {

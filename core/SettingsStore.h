@@ -42,6 +42,10 @@ QString SettingsFilePath(const QString& fileName);
 // created with the root element "head". Throws SettingsError when the file cannot be written.
 void WriteItemsSection(const QString& file, const QString& section, const QStringList& values);
 
+// The settings files set aside as "<name>.bad" since the last call, each once: the user is told which
+// file was damaged and that its defaults are used.
+QStringList TakeSetAsideSettingsFiles();
+
 struct ItemsSectionResult {
     bool found = false;
     int count = 0;

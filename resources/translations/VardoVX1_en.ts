@@ -484,6 +484,13 @@
     </message>
 </context>
 <context>
+    <name>ProgramWindows</name>
+    <message>
+        <source>Файл настроек %1 повреждён: он отложен как %1.bad, используются значения по умолчанию.</source>
+        <translation>The settings file %1 was damaged: it was set aside as %1.bad, and the defaults are used.</translation>
+    </message>
+</context>
+<context>
     <name>ReportHistory</name>
     <message>
         <source>Не удалось прочитать историю отчетов %1: %2</source>

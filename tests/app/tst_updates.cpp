@@ -78,6 +78,27 @@ private slots:
         qunsetenv("VX_UPDATE_PROBE");
     }
 
+    // A damaged settings file is set aside as ".bad" and the user is told once which one, and that its
+    // defaults are used.
+    void damagedSettingsFileMentioned() {
+        const QString file = SettingsFilePath(QString::fromLatin1(SettingsFiles::Window));
+        {
+            QFile damaged(file);
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write("<head><settings><item>0");
+        }
+        TForm3& form = StartMainWindow(FWindows, *FBus);
+        QVERIFY(QFile::exists(file + QStringLiteral(".bad")));
+        const QString notice = form.StatusPanelText(2);
+        QVERIFY2(notice.contains(QDir::toNativeSeparators(file)) && notice.contains(QStringLiteral("по умолчанию")),
+                 qPrintable(notice));
+        // Told once: the next start has a good file again.
+        FWindows->SaveSettings();
+        FWindows.reset();
+        TForm3& again = StartMainWindow(FWindows, *FBus);
+        QVERIFY(!again.StatusPanelText(2).contains(QStringLiteral("повреждён")));
+    }
+
     // A stale "__update" is removed at start where the updater reads it, not in the data folder.
     void staleUpdaterFileRemoved() {
         const QString file =
