@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 ProgramWindows::ProgramWindows(HidAccess& hid, const std::function<void(int)>& progress) {
     auto step = [&progress](int n) {
@@ -34,8 +35,11 @@ void ProgramWindows::LoadSettings() {
     const QString notice = LoadAllSettings(*FForm3, *FForm1);
     if (!notice.isEmpty())
         notices << notice;
+    // Files of this program folder (a test may have set others aside before).
+    const QString folder = QFileInfo(SettingsFilePath(QStringLiteral("x"))).absolutePath();
     for (const QString& file : TakeSetAsideSettingsFiles())
-        notices << QCoreApplication::translate(
+        if (QFileInfo(file).absolutePath() == folder)
+            notices << QCoreApplication::translate(
                        "ProgramWindows",
                        "Файл настроек %1 повреждён: он отложен как %1.bad, используются значения по умолчанию.")
                        .arg(QDir::toNativeSeparators(file));

@@ -90,13 +90,13 @@ private slots:
         TForm3& form = StartMainWindow(FWindows, *FBus);
         QVERIFY(QFile::exists(file + QStringLiteral(".bad")));
         const QString notice = form.StatusPanelText(2);
-        QVERIFY2(notice.contains(QDir::toNativeSeparators(file)) && notice.contains(QStringLiteral("по умолчанию")),
-                 qPrintable(notice));
+        // In the system's language: the damaged file held the chosen one.
+        QVERIFY2(notice.contains(QDir::toNativeSeparators(file) + QStringLiteral(".bad")), qPrintable(notice));
         // Told once: the next start has a good file again.
         FWindows->SaveSettings();
         FWindows.reset();
         TForm3& again = StartMainWindow(FWindows, *FBus);
-        QVERIFY(!again.StatusPanelText(2).contains(QStringLiteral("повреждён")));
+        QVERIFY(!again.StatusPanelText(2).contains(QStringLiteral(".bad")));
     }
 
     // A stale "__update" is removed at start where the updater reads it, not in the data folder.
