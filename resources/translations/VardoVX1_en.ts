@@ -31,11 +31,11 @@
     <name>ChartView</name>
     <message>
         <source>Уровень </source>
-        <translation>Level</translation>
+        <translation>Level </translation>
     </message>
     <message>
         <source>Макс. </source>
-        <translation>Max.</translation>
+        <translation>Max. </translation>
     </message>
     <message>
         <source>Давление</source>
@@ -89,11 +89,11 @@
     <name>CompressionReport</name>
     <message>
         <source>Компрессия = </source>
-        <translation>Compression =</translation>
+        <translation>Compression = </translation>
     </message>
     <message>
         <source> бар</source>
-        <translation>  bar</translation>
+        <translation> bar</translation>
     </message>
     <message>
         <source>Цилиндр</source>
@@ -101,7 +101,7 @@
     </message>
     <message>
         <source>Исполнитель</source>
-        <translation>Executor</translation>
+        <translation>Technician</translation>
     </message>
     <message>
         <source>Заключение</source>
@@ -109,7 +109,7 @@
     </message>
     <message>
         <source>Автомобиль</source>
-        <translation>Automobile</translation>
+        <translation>Vehicle</translation>
     </message>
     <message>
         <source>Отчет не подготовлен</source>
@@ -125,7 +125,7 @@
     </message>
     <message>
         <source>Доля от лучшего цилиндра; порог исправности %1 %</source>
-        <translation>Share of the best cylinder; sound from %1 %</translation>
+        <translation>Share of the best cylinder; pass from %1 %</translation>
     </message>
     <message>
         <source>Цилиндр %1</source>
@@ -357,7 +357,7 @@
     </message>
     <message>
         <source>Разряжение</source>
-        <translation>Discharge</translation>
+        <translation>Vacuum</translation>
     </message>
     <message>
         <source>Компрессия</source>
@@ -372,7 +372,7 @@
     </message>
     <message>
         <source>Выбор датчика давления</source>
-        <translation>Pressure Sensor Selection</translation>
+        <translation>Select the pressure sensor</translation>
     </message>
     <message>
         <source>бар</source>
@@ -414,11 +414,11 @@
     </message>
     <message>
         <source>Изм. компрессии </source>
-        <translation>Change compression </translation>
+        <translation>Compression test </translation>
     </message>
     <message>
         <source>Изм. давления </source>
-        <translation>Change pressure </translation>
+        <translation>Pressure test </translation>
     </message>
     <message>
         <source>Удалены неполные копии журнала прибора, прерванные сбоем (журнал остаётся в приборе): %1.</source>
@@ -468,7 +468,7 @@
     </message>
     <message>
         <source>Изм. давления </source>
-        <translation>Change pressure </translation>
+        <translation>Pressure test </translation>
     </message>
     <message>
         <source>Сообщение</source>
@@ -536,7 +536,7 @@
     </message>
     <message>
         <source>Печать</source>
-        <translation>Seal</translation>
+        <translation>Print</translation>
     </message>
     <message>
         <source>Сообщение</source>
@@ -552,7 +552,7 @@
     </message>
     <message>
         <source>Изм. компрессии </source>
-        <translation>Change compression </translation>
+        <translation>Compression test </translation>
     </message>
     <message>
         <source>Исправен</source>
@@ -560,11 +560,11 @@
     </message>
     <message>
         <source>Не исправен: </source>
-        <translation>Not working:</translation>
+        <translation>Faulty: </translation>
     </message>
     <message>
         <source> цилиндр </source>
-        <translation>  cylinder</translation>
+        <translation> cylinder </translation>
     </message>
     <message>
         <source>Не удалось отправить на печать: %1</source>
@@ -572,11 +572,11 @@
     </message>
     <message>
         <source>Удалить </source>
-        <translation>Delete</translation>
+        <translation>Delete </translation>
     </message>
     <message>
         <source> файл(а) с диска?</source>
-        <translation>  file(s) from disk?</translation>
+        <translation> file(s) from disk?</translation>
     </message>
     <message>
         <source>Снимок графика сохранен: %1</source>
@@ -595,11 +595,11 @@
     <name>SensorSelection</name>
     <message>
         <source>Разряжение</source>
-        <translation>Discharge</translation>
+        <translation>Vacuum</translation>
     </message>
     <message>
         <source> бар</source>
-        <translation>  bar</translation>
+        <translation> bar</translation>
     </message>
 </context>
 <context>
@@ -649,7 +649,7 @@
     </message>
     <message>
         <source>Разряжение</source>
-        <translation>Discharge (vacuum)</translation>
+        <translation>Vacuum</translation>
     </message>
     <message>
         <source>Нет сигнала</source>
@@ -720,7 +720,7 @@
     <name>TCilList</name>
     <message>
         <source>Новое измерение</source>
-        <translation>New dimension</translation>
+        <translation>New measurement</translation>
     </message>
     <message>
         <source>Выбор цилиндров</source>
@@ -751,7 +751,7 @@
     </message>
     <message>
         <source>Не исправен</source>
-        <translation>Not working properly</translation>
+        <translation>Faulty</translation>
     </message>
     <message>
         <source>Цилиндр не исправен</source>
@@ -798,7 +798,7 @@
     </message>
     <message>
         <source>Изм. компрессии </source>
-        <translation>Change compression </translation>
+        <translation>Compression test </translation>
     </message>
     <message>
         <source>Цилиндр %1: %2</source>
@@ -809,7 +809,7 @@
     <name>TFLogHistory</name>
     <message>
         <source>История</source>
-        <translation>Story</translation>
+        <translation>History</translation>
     </message>
     <message>
         <source>&amp;Управление</source>
@@ -940,7 +940,7 @@
     </message>
     <message>
         <source>Новое измерение</source>
-        <translation>New dimension</translation>
+        <translation>New measurement</translation>
     </message>
     <message>
         <source>Сообщение</source>
@@ -995,14 +995,14 @@
     </message>
     <message>
         <source>Изм. давления </source>
-        <translation>Change pressure </translation>
+        <translation>Pressure test </translation>
     </message>
 </context>
 <context>
     <name>TFReportPrew</name>
     <message>
         <source>Просмотр отчета</source>
-        <translation>View the report</translation>
+        <translation>Report preview</translation>
     </message>
     <message>
         <source>Печать</source>
@@ -1044,7 +1044,7 @@
     </message>
     <message>
         <source>Снимки графика давления</source>
-        <translation>Pressure graph snapshots</translation>
+        <translation>Chart picture folder</translation>
     </message>
     <message>
         <source>Путь к папке для хронения снимков графика давления</source>
@@ -1052,7 +1052,7 @@
     </message>
     <message>
         <source>Производитель датчиков давления</source>
-        <translation>Manufacturer of pressure sensors</translation>
+        <translation>Sensor make</translation>
     </message>
     <message>
         <source>Название организации...</source>
@@ -1060,7 +1060,7 @@
     </message>
     <message>
         <source>Телефон...</source>
-        <translation>Telephone...</translation>
+        <translation>Phone...</translation>
     </message>
     <message>
         <source>Адрес...</source>
@@ -1088,11 +1088,11 @@
     </message>
     <message>
         <source>Отчество...</source>
-        <translation>Surname...</translation>
+        <translation>Patronymic...</translation>
     </message>
     <message>
         <source>Путь для экспорта PDF</source>
-        <translation>PDF Export Path</translation>
+        <translation>PDF export folder</translation>
     </message>
     <message>
         <source>Выберите путь к папке для экспорта в PDF</source>
@@ -1100,11 +1100,11 @@
     </message>
     <message>
         <source>Путь для хронения истории отчетов</source>
-        <translation>Path for storing report history</translation>
+        <translation>Report history folder</translation>
     </message>
     <message>
         <source>Выберите путь для хронения истории очетов</source>
-        <translation>Select a path to store your report history</translation>
+        <translation>Choose the report history folder</translation>
     </message>
     <message>
         <source>ОК</source>
@@ -1128,7 +1128,7 @@
     </message>
     <message>
         <source>Исполнитель</source>
-        <translation>Executor</translation>
+        <translation>Technician</translation>
     </message>
     <message>
         <source>Экспорт</source>
@@ -1156,7 +1156,7 @@
     </message>
     <message>
         <source>Изображение JPEG</source>
-        <translation>Image JPEG</translation>
+        <translation>JPEG image</translation>
     </message>
     <message>
         <source>Не удалось прочитать изображение</source>
@@ -1219,11 +1219,11 @@
     </message>
     <message>
         <source>Сброс максимального давления</source>
-        <translation>Maximum pressure release</translation>
+        <translation>Reset the maximum</translation>
     </message>
     <message>
         <source>Масштабирование и прокрутка по вертикали</source>
-        <translation>Scaling and scrolling vertically</translation>
+        <translation>Zoom and scroll vertically</translation>
     </message>
     <message>
         <source>Масштабирование и прокрутка по горизонтали</source>
@@ -1251,7 +1251,7 @@
     </message>
     <message>
         <source>Разряжение</source>
-        <translation>Discharge</translation>
+        <translation>Vacuum</translation>
     </message>
     <message>
         <source>Компрессия</source>
@@ -1271,7 +1271,7 @@
     </message>
     <message>
         <source>Пуск \ стоп графика</source>
-        <translation>Start\stop graphics</translation>
+        <translation>Start/stop the chart</translation>
     </message>
     <message>
         <source>Тест датчиков</source>
@@ -1299,11 +1299,11 @@
     </message>
     <message>
         <source>Обновление ПО устройства...</source>
-        <translation>Device software update...</translation>
+        <translation>Update the device firmware...</translation>
     </message>
     <message>
         <source>Обновление ПО компьютера...</source>
-        <translation>Updating your computer software...</translation>
+        <translation>Check for program updates...</translation>
     </message>
     <message>
         <source>Настройки программы</source>
@@ -1327,7 +1327,7 @@
     </message>
     <message>
         <source>Тест памяти короткий</source>
-        <translation>Memory test short</translation>
+        <translation>Short memory test</translation>
     </message>
     <message>
         <source>Переход назад</source>
@@ -1343,7 +1343,7 @@
     </message>
     <message>
         <source>Сделать скриншот графика</source>
-        <translation>Take a screenshot of the graph</translation>
+        <translation>Save a chart picture</translation>
     </message>
     <message>
         <source>Статус: </source>
@@ -1351,11 +1351,11 @@
     </message>
     <message>
         <source>Версия ПО устройства:</source>
-        <translation>Device software version:</translation>
+        <translation>Device firmware:</translation>
     </message>
     <message>
         <source>Версия ПО устройства: </source>
-        <translation>Device software version:</translation>
+        <translation>Device firmware: </translation>
     </message>
     <message>
         <source>Устройство подключено</source>
@@ -1367,7 +1367,7 @@
     </message>
     <message>
         <source>Загрузчик</source>
-        <translation>Loader</translation>
+        <translation>Boot loader</translation>
     </message>
     <message>
         <source>В программе нет ресурса образа прошивки UPD.</source>
@@ -1403,7 +1403,7 @@
     </message>
     <message>
         <source>Автомобиль</source>
-        <translation>Automobile</translation>
+        <translation>Vehicle</translation>
     </message>
     <message>
         <source>Заключение</source>
@@ -1415,7 +1415,7 @@
     </message>
     <message>
         <source>Не исправен</source>
-        <translation>Not working properly</translation>
+        <translation>Faulty</translation>
     </message>
     <message>
         <source>Цилиндр 1</source>
@@ -1447,7 +1447,7 @@
     </message>
     <message>
         <source>Просмотр отчета</source>
-        <translation>View the report</translation>
+        <translation>Report preview</translation>
     </message>
     <message>
         <source>Печать</source>
@@ -1467,7 +1467,7 @@
     </message>
     <message>
         <source>Файлы отчета</source>
-        <translation>Report files</translation>
+        <translation>Exported reports</translation>
     </message>
     <message>
         <source>PdfExport</source>
@@ -1479,15 +1479,15 @@
     </message>
     <message>
         <source>Текущая версия ПО устройства: </source>
-        <translation>Current device software version:</translation>
+        <translation>Current device firmware: </translation>
     </message>
     <message>
         <source>Версия обновления ПО: </source>
-        <translation>Software update version:</translation>
+        <translation>Firmware in this program: </translation>
     </message>
     <message>
         <source>Доступна новая версия ПО  устройства </source>
-        <translation>New version of device software available</translation>
+        <translation>A new device firmware version is available: </translation>
     </message>
     <message>
         <source>Для продолжения работы с программой</source>
@@ -1503,7 +1503,7 @@
     </message>
     <message>
         <source>Приложить сравнение</source>
-        <translation>Attach comparison</translation>
+        <translation>Attach the cylinder comparison</translation>
     </message>
     <message>
         <source>Второй страницей отчёта — сравнение цилиндров: совмещённые кривые и доли от лучшего цилиндра</source>
@@ -1535,7 +1535,7 @@
     </message>
     <message>
         <source>Изм. компрессии </source>
-        <translation>Change compression </translation>
+        <translation>Compression test </translation>
     </message>
     <message>
         <source>Тест сохранён в истории: %1</source>
@@ -1550,7 +1550,7 @@
     <name>TForm5</name>
     <message>
         <source>Обновление ПО устройства</source>
-        <translation>Device software update</translation>
+        <translation>Device firmware update</translation>
     </message>
     <message>
         <source>Обновить</source>
@@ -1562,7 +1562,7 @@
     </message>
     <message>
         <source>Обновление ПО Устройства</source>
-        <translation>Device software update</translation>
+        <translation>Device firmware update</translation>
     </message>
     <message>
         <source>Ожидание загрузчика устройства...</source>
@@ -1590,7 +1590,7 @@
     </message>
     <message>
         <source>Текущая версия ПО устройства: </source>
-        <translation>Current device software version:</translation>
+        <translation>Current device firmware: </translation>
     </message>
     <message>
         <source>Обновление ПО успешно выполнено</source>
@@ -1625,7 +1625,7 @@
     <name>TForm6</name>
     <message>
         <source>Обновление программы компьютера</source>
-        <translation>Updating your computer program</translation>
+        <translation>Program update</translation>
     </message>
     <message>
         <source>Обновление ПО Вардо ВХ-1</source>
@@ -1689,11 +1689,11 @@
     </message>
     <message>
         <source>Обновление содержит глобальное изменение </source>
-        <translation>The update contains a global change</translation>
+        <translation>The update contains a major change </translation>
     </message>
     <message>
         <source>программного обеспечения.</source>
-        <translation>software.</translation>
+        <translation>to the software.</translation>
     </message>
     <message>
         <source>Вы используете последнюю версию программы.</source>
@@ -1858,7 +1858,7 @@
     </message>
     <message>
         <source>Производитель</source>
-        <translation>Manufacturer</translation>
+        <translation>Make</translation>
     </message>
     <message>
         <source>Открыть</source>
@@ -1898,11 +1898,11 @@
     </message>
     <message>
         <source>Удалить </source>
-        <translation>Delete</translation>
+        <translation>Delete </translation>
     </message>
     <message>
         <source> пункт(ов)?</source>
-        <translation>  item(s)?</translation>
+        <translation> item(s)?</translation>
     </message>
     <message>
         <source>Установите давление на стенде: %1</source>
@@ -2021,7 +2021,7 @@
     <name>TTestReport</name>
     <message>
         <source>Исполнитель</source>
-        <translation>Executor</translation>
+        <translation>Technician</translation>
     </message>
     <message>
         <source>Клиент</source>

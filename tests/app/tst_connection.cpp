@@ -228,8 +228,8 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         QVERIFY(Settle());
         QCOMPARE(form.StatusPanelText(0), QStringLiteral("Device connected"));
-        QCOMPARE(form.StatusPanelText(1), QStringLiteral("Device software version:1.4.0.0"));
-        QCOMPARE(form.findChild<QComboBox*>("SenseList")->itemText(0), QStringLiteral("Discharge"));
+        QCOMPARE(form.StatusPanelText(1), QStringLiteral("Device firmware: 1.4.0.0"));
+        QCOMPARE(form.findChild<QComboBox*>("SenseList")->itemText(0), QStringLiteral("Vacuum"));
         form.findChild<QAction*>("miRus")->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         QVERIFY(Settle());

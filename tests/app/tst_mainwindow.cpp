@@ -368,7 +368,7 @@ private slots:
         QCOMPARE(form.findChild<QToolButton*>("sbPres")->text(), QStringLiteral("Pressure"));
         QCOMPARE(form.findChild<QAction*>("N2")->text(), QStringLiteral("Program settings"));
         QCOMPARE(form.findChild<QAction*>("C1")->text(), QStringLiteral("Help\tF1"));
-        QCOMPARE(form.StatusPanelText(1), QStringLiteral("Device software version:"));
+        QCOMPARE(form.StatusPanelText(1), QStringLiteral("Device firmware:"));
         QCOMPARE(form.windowTitle(), QStringLiteral("VX 1.4.0.0"));
         // The switch writes the settings at once: the next start uses English.
         const QString windowFile = FFolder->filePath("files/settings/{9EE68464-D6E7-45E0-B892-5AEB94204A85}");
