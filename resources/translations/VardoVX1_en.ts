@@ -88,20 +88,12 @@
 <context>
     <name>CompressionReport</name>
     <message>
-        <source>Компрессия = </source>
-        <translation>Compression =</translation>
-    </message>
-    <message>
-        <source> бар</source>
-        <translation>  bar</translation>
-    </message>
-    <message>
         <source>Цилиндр</source>
         <translation>Cylinder</translation>
     </message>
     <message>
         <source>Исполнитель</source>
-        <translation>Executor</translation>
+        <translation>Technician</translation>
     </message>
     <message>
         <source>Заключение</source>
@@ -109,7 +101,7 @@
     </message>
     <message>
         <source>Автомобиль</source>
-        <translation>Automobile</translation>
+        <translation>Vehicle</translation>
     </message>
     <message>
         <source>Отчет не подготовлен</source>
@@ -146,6 +138,23 @@
     <message>
         <source>%1 бар · %2 %</source>
         <translation>%1 bar · %2 %</translation>
+    </message>
+    <message>
+        <source>ru_RU</source>
+        <comment>the locale of the report&apos;s date</comment>
+        <translation>en_GB</translation>
+    </message>
+    <message>
+        <source>Нет измерения</source>
+        <translation>No measurement</translation>
+    </message>
+    <message>
+        <source>Компрессия = %1 бар</source>
+        <translation>Compression = %1 bar</translation>
+    </message>
+    <message>
+        <source>не измерялся</source>
+        <translation>not measured</translation>
     </message>
 </context>
 <context>
@@ -525,11 +534,11 @@
     <name>ReportsView</name>
     <message>
         <source>Очистить историю</source>
-        <translation>Clear the history</translation>
+        <translation>Clear the car names</translation>
     </message>
     <message>
         <source>Печать</source>
-        <translation>Seal</translation>
+        <translation>Print</translation>
     </message>
     <message>
         <source>Сообщение</source>
@@ -553,11 +562,7 @@
     </message>
     <message>
         <source>Не исправен: </source>
-        <translation>Not working:</translation>
-    </message>
-    <message>
-        <source> цилиндр </source>
-        <translation>  cylinder</translation>
+        <translation>Faulty: </translation>
     </message>
     <message>
         <source>Не удалось отправить на печать: %1</source>
@@ -582,6 +587,31 @@
     <message>
         <source>нет картинки графика</source>
         <translation>no picture of the chart</translation>
+    </message>
+    <message>
+        <source>Удалить все запомненные названия автомобилей?</source>
+        <translation>Forget all the car names used so far?</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть папку: %1</source>
+        <translation>Could not open the folder: %1</translation>
+    </message>
+    <message>
+        <source>Отчет сохранен: %1. &lt;a href=&quot;%2&quot;&gt;Открыть папку&lt;/a&gt;</source>
+        <translation>Report saved: %1. &lt;a href=&quot;%2&quot;&gt;Open the folder&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source> цилиндр %1,</source>
+        <translation>cylinder %1</translation>
+    </message>
+    <message>
+        <source>%1%2</source>
+        <comment>the faulty cylinders so far, then one more</comment>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть отчет (нет программы для просмотра PDF?): %1</source>
+        <translation>Could not open the report (is a PDF viewer installed?): %1</translation>
     </message>
 </context>
 <context>
@@ -1013,6 +1043,10 @@
         <source>Экспорт отчета в PDF</source>
         <translation>Export report to PDF</translation>
     </message>
+    <message>
+        <source>Текст не поместился в свое поле и обрезан: %1. Сократите его.</source>
+        <translation>A text does not fit its box and is cut off: %1. Please shorten it.</translation>
+    </message>
 </context>
 <context>
     <name>TFSesion</name>
@@ -1121,7 +1155,7 @@
     </message>
     <message>
         <source>Исполнитель</source>
-        <translation>Executor</translation>
+        <translation>Technician</translation>
     </message>
     <message>
         <source>Экспорт</source>
@@ -1396,7 +1430,7 @@
     </message>
     <message>
         <source>Автомобиль</source>
-        <translation>Automobile</translation>
+        <translation>Vehicle</translation>
     </message>
     <message>
         <source>Заключение</source>
