@@ -129,6 +129,10 @@ void TForm1::FormShow() {
     FSavedEdit1 = Edit1->text();
     FSavedBosch = SW_BOSCH->isChecked();
     FSavedDenso = SW_DENSO->isChecked();
+    FSavedTexts.clear();
+    for (QLineEdit* edit :
+         {edCompName, edCompPhone, edCompAdress, edCompEmail, edIspolnFirstName, edIspolnName, edIspolnOtch})
+        FSavedTexts.append({edit, edit->text()});
     // Page 0 is shown, so its node is selected too: otherwise a click on the highlighted node
     // would not bring its page back.
     tree_view->setCurrentItem(tree_view->topLevelItem(0));
@@ -176,6 +180,8 @@ void TForm1::Button1Click() {
 void TForm1::Button3Click() {
     seXTime->setValue(FSavedXTime);
     Edit1->setText(FSavedEdit1);
+    for (const auto& [edit, text] : FSavedTexts)
+        edit->setText(text);
     // Radio buttons are exclusive: restore the checked one last so both end up as remembered.
     if (FSavedBosch) {
         SW_DENSO->setChecked(FSavedDenso);

@@ -28,7 +28,7 @@ class TForm1;
 // The settings dialog. It lives for the whole run and its controls are the live settings: other
 // windows read them directly, the settings files are loaded into them at start and saved from them
 // at the end. OK applies the sweep duration and the sensor maker, Cancel puts back what is only
-// applied by OK, the close button and F5 just close.
+// applied by OK and the texts the report prints, the close button and F5 just close.
 class TForm1 : public QDialog {
     Q_OBJECT
 public:
@@ -117,4 +117,7 @@ private:
     QString FSavedEdit1;
     bool FSavedBosch = true;
     bool FSavedDenso = false;
+    // The workshop's and the technician's texts the report prints: typing them and cancelling leaves
+    // the report as it was.
+    QList<std::pair<QLineEdit*, QString>> FSavedTexts;
 };

@@ -70,9 +70,6 @@ struct Fixture {
         }
         if (!logo.save(input.logoPath))
             return false;
-        input.placeholderPath = folder.filePath(QStringLiteral("demimg.jpg"));
-        if (!QFile::copy(QStringLiteral(":/rcdata/ImgDem"), input.placeholderPath))
-            return false;
         for (int k = 0; k < 6; ++k) {
             input.maxima[k] = 11 + k;
             input.finished[k] = true;

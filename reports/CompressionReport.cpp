@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/CompressionReport.h"
 
+#include <QLocale>
 #include <QPainter>
 #include <QPrinter>
 
@@ -30,7 +31,7 @@ int CylinderOf(const QString& name, QLatin1String suffix) {
 ReportBand TitleBand() {
     ReportBand band;
     band.kind = ReportBand::Title;
-    band.height = 34;
+    band.height = 36;
     ReportFont company;
     company.families = QStringList{QStringLiteral("Segoe UI Semibold"), QStringLiteral("Segoe UI"),
                                    QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
@@ -44,11 +45,14 @@ ReportBand TitleBand() {
         ReportElement::HorizontalRule(0, 9, 190),
         ReportElement::PictureBox({0, 9, 32, 25}, Field(Data, QStringLiteral("Compani_Logo")),
                                   ReportElement::Natural),
-        ReportElement::TextBox({32, 12, 57, 5}, Field(Data, QStringLiteral("Compani_Adres"))),
-        ReportElement::TextBox({32, 17, 57, 5}, Field(Data, QStringLiteral("Compani_Phon"))),
-        ReportElement::TextBox({32, 22, 57, 5}, Field(Data, QStringLiteral("Compani_Mail"))),
-        ReportElement::HorizontalRule(32, 28, 190),
-        ReportElement::TextBox({32, 29, 158, 5},
+        // The lines beside the logo have the width up to the right edge; the address, often the longest,
+        // has room for two lines and sits on the phone's line when it needs one.
+        ReportElement::TextBox({32, 9.5, 158, 9.5}, Field(Data, QStringLiteral("Compani_Adres")), {},
+                               Qt::AlignLeft | Qt::AlignBottom),
+        ReportElement::TextBox({32, 19, 158, 4.75}, Field(Data, QStringLiteral("Compani_Phon"))),
+        ReportElement::TextBox({32, 23.75, 158, 4.75}, Field(Data, QStringLiteral("Compani_Mail"))),
+        ReportElement::HorizontalRule(32, 29, 190),
+        ReportElement::TextBox({32, 30, 158, 5},
                                Field(Captions, QStringLiteral("Executor")) + QStringLiteral(": ") +
                                    Field(Data, QStringLiteral("Ispolnitel_FirstName")) + QLatin1Char(' ') +
                                    Field(Data, QStringLiteral("Ispolnitel_Name")) + QLatin1Char(' ') +
@@ -60,10 +64,10 @@ ReportBand TitleBand() {
 ReportBand MasterBand() {
     ReportBand band;
     band.kind = ReportBand::Master;
-    band.height = 224;
+    band.height = 197;
     band.elements = {
-        ReportElement::Frame({0, 0, 190, 224}),
-        ReportElement::TextBox({9, 1, 172, 5},
+        ReportElement::Frame({0, 0, 190, 197}),
+        ReportElement::TextBox({1, 1, 188, 5.5},
                                Field(Captions, QStringLiteral("Automobile")) + QStringLiteral(": ") +
                                    Field(Data, QStringLiteral("Auto_Name")),
                                {}, Qt::AlignHCenter | Qt::AlignTop),
@@ -86,14 +90,27 @@ ReportBand MasterBand() {
                                                 Field(Data, QStringLiteral("Isp%1_Max").arg(k)), plain)
                       << ReportElement::PictureBox({x, PictureY[row], 91, 51},
                                                    Field(Data, QStringLiteral("Isp%1_Picture").arg(k)),
-                                                   ReportElement::Fit);
+                                                   ReportElement::Fit)
+                      << ReportElement::TextBox({x, PictureY[row], 91, 51},
+                                                Field(Data, QStringLiteral("Isp%1_Missing").arg(k)), plain,
+                                                Qt::AlignCenter);
     }
+    return band;
+}
+
+// The conclusion grows with its text and goes on over the next page when the first has no room left.
+ReportBand ConclusionBand() {
+    ReportBand band;
+    band.kind = ReportBand::Master;
+    band.height = 27;
+    band.continues = true;
     ReportElement conclusion =
-        ReportElement::TextBox({0, 197, 190, 27},
+        ReportElement::TextBox({0, 0, 190, 27},
                                Field(Captions, QStringLiteral("Report")) + QStringLiteral(": ") +
                                    Field(Data, QStringLiteral("Comment")),
-                               plain, Qt::AlignLeft | Qt::AlignTop, FrameAll);
+                               {}, Qt::AlignLeft | Qt::AlignTop, FrameAll);
     conclusion.wordWrap = true;
+    conclusion.grows = true;
     band.elements << conclusion;
     return band;
 }
@@ -192,7 +209,9 @@ ReportBand CompressionReport::MakeComparisonBand() const {
 CompressionReport::CompressionReport() {
     FPage.margins = QMarginsF(10, 10, 10, 6);
     FPage.author = QStringLiteral("Вардо VX1");
-    FPage.bands = {TitleBand(), MasterBand(), MakeComparisonBand(), FooterBand()};
+    FPage.bands = {TitleBand(), MasterBand(), ConclusionBand(), MakeComparisonBand(), FooterBand()};
+    // Dates in the language the report is drawn in, not the system's.
+    FPage.locale = [] { return QLocale(tr("ru_RU", "the locale of the report's date")); };
     FPage.AddProvider(Data,
                       [this](const QString& name, QVariant& value) { frxCompressiaGetValue(name, value); });
     FPage.AddProvider(Captions,
@@ -224,9 +243,11 @@ void CompressionReport::frxCompressiaGetValue(const QString& VarName, QVariant& 
     else if (VarName == QLatin1String("Comment"))
         Value = in.comment;
     else if (const int k = CylinderOf(VarName, QLatin1String("_Picture")); k >= 0)
-        Value = in.finished[k] ? in.pictures[k] : in.placeholderPath;
+        Value = in.finished[k] ? in.pictures[k] : QString();
+    else if (const int e = CylinderOf(VarName, QLatin1String("_Missing")); e >= 0)
+        Value = in.finished[e] ? QString() : tr("Нет измерения");
     else if (const int m = CylinderOf(VarName, QLatin1String("_Max")); m >= 0)
-        Value = tr("Компрессия = ") + QString::number(in.maxima[m]) + tr(" бар");
+        Value = in.finished[m] ? tr("Компрессия = %1 бар").arg(in.maxima[m]) : tr("не измерялся");
 }
 
 void CompressionReport::frxDsCaptionsGetValue(const QString& VarName, QVariant& Value) const {

@@ -45,7 +45,6 @@ struct CompressionReportInput {
     std::array<int, 6> maxima{};     // each tile's PressureMAX
     std::array<bool, 6> finished{};  // each tile's Finish
     std::array<QString, 6> pictures; // each cylinder's report picture
-    QString placeholderPath;         // shown for a cylinder not measured
     std::optional<CompressionComparison> comparison; // the second page, when attached
 };
 
@@ -64,7 +63,8 @@ public:
 
     // The report's record "frxCompressia" (called frxUserDataSet1 in the layout): Ispolnitel_Name,
     // Ispolnitel_FirstName, Ispolnitel_Otchestvo, Compani_Name, Compani_Phon, Compani_Adres,
-    // Compani_Mail, Compani_Logo, Auto_Name, Comment, Isp0_Picture … Isp5_Picture, Isp0_Max … Isp5_Max.
+    // Compani_Mail, Compani_Logo, Auto_Name, Comment, Isp0_Picture … Isp5_Picture, Isp0_Max … Isp5_Max,
+    // Isp0_Missing … Isp5_Missing (the text in the picture's place of a cylinder not measured).
     // Names are compared exactly; any other leaves Value untouched.
     void frxCompressiaGetValue(const QString& VarName, QVariant& Value) const;
     // The captions "frxDsCaptions": Cilinder, Executor, Report, Automobile.
@@ -79,9 +79,13 @@ public:
     void Print(QPrinter& printer) const;
     // The prepared page as PDF, written whole, author "Вардо VX1".
     bool ExportPdf(const QString& path, QString* error = nullptr) const;
+    // The texts the last drawing could not fit into their boxes.
+    QStringList Overflowing() const { return FPage.Overflowing(); }
+    // Where the last drawing put each text.
+    QList<ReportPage::PlacedText> Placed() const { return FPage.Placed(); }
 
 private:
-    static constexpr int ComparisonBand = 2; // the index of the comparison page's band
+    static constexpr int ComparisonBand = 3; // the index of the comparison page's band
     ReportBand MakeComparisonBand() const;
 
     ReportPage FPage;

@@ -14,8 +14,10 @@
 #include <QPixmap>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -176,6 +178,60 @@ struct ReportPage::Context {
     }
 };
 
+// A text laid out in lines at a width, as it is drawn: the same font on the same device. Words longer
+// than a line are broken anywhere rather than cut off.
+struct ReportPage::Lines {
+    std::unique_ptr<QTextLayout> layout;
+    int count = 0;
+    double height = 0; // device pixels, all lines
+
+    Lines(const QString& text, const QFont& font, QPaintDevice* device, double width, Qt::Alignment align) {
+        QString shown = text;
+        shown.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+        shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        layout = std::make_unique<QTextLayout>(shown, font, device);
+        QTextOption option(align & Qt::AlignHorizontal_Mask);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout->endLayout();
+        count = layout->lineCount();
+    }
+    double Top(int line) const { return line < count ? layout->lineAt(line).y() : height; }
+    QString Text(int first, int last) const {
+        QStringList parts;
+        for (int i = first; i < last; ++i) {
+            const QTextLine line = layout->lineAt(i);
+            parts << layout->text().mid(line.textStart(), line.textLength()).trimmed();
+        }
+        return parts.join(QLatin1Char(' '));
+    }
+};
+
+namespace {
+
+// The text at its own size when its lines fit the box's height, otherwise at the largest smaller size
+// whose lines fit, down to the smallest readable one; fits tells whether they do.
+std::unique_ptr<ReportPage::Lines> FitLines(const QString& text, const ReportElement& element,
+                                            QPaintDevice* device, double width, double height, bool& fits) {
+    const double smallest = std::min(element.font.points, ReportFont::MinPoints);
+    QFont font = element.font.Resolve();
+    for (double points = element.font.points;; points = std::max(smallest, points - 0.25)) {
+        font.setPointSizeF(points);
+        auto lines = std::make_unique<ReportPage::Lines>(text, font, device, width, element.align);
+        fits = element.grows || lines->height <= height + 0.01;
+        if (fits || points <= smallest)
+            return lines;
+    }
+}
+
+} // namespace
+
 void ReportPage::AddProvider(const QString& dataSet, ReportProvider provider) {
     FProviders.append({dataSet, std::move(provider)});
 }
@@ -203,7 +259,7 @@ QVariant ReportPage::Value(const QString& field) const {
 
 QVariant ReportPage::Lookup(const QString& field, const Context& context) const {
     if (field == QLatin1String("Date"))
-        return QLocale::system().toString(context.printed.date(), QLocale::ShortFormat);
+        return (locale ? locale() : QLocale()).toString(context.printed.date(), QLocale::ShortFormat);
     if (field == QLatin1String("Time"))
         return context.printed.time().toString(QStringLiteral("hh:mm:ss"));
     if (field == QLatin1String("Page"))
@@ -253,36 +309,15 @@ void ReportPage::DrawElement(QPainter& painter, const ReportElement& element, co
         return;
     case ReportElement::Text: {
         const QString text = Expand(element.content, context);
-        if (!text.isEmpty()) {
-            painter.save();
-            painter.setClipRect(box);
-            QFont font = element.font.Resolve();
-            painter.setFont(font);
-            painter.setPen(element.font.color);
-            const double gap = TextGapMm * context.pxPerMmX;
-            if (!element.wordWrap) {
-                // A single line keeps all its text: a face wider than the one the layout was made for
-                // would otherwise cut off the end of a date or a name.
-                const double width = QFontMetricsF(font, painter.device()).horizontalAdvance(text);
-                const double room = box.width() - 2 * gap;
-                if (width > room && room > 0) {
-                    font.setPointSizeF(element.font.points * std::max(0.5, 0.98 * room / width));
-                    painter.setFont(font);
-                }
-            }
-            const int flags = int(element.align) | (element.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
-            painter.drawText(box.adjusted(gap, 0, -gap, 0), flags, text);
-            painter.restore();
+        const double gap = TextGapMm * context.pxPerMmX;
+        if (text.isEmpty() || box.width() <= 2 * gap) {
+            DrawLines(painter, element, box, context, nullptr, 0, 0, true);
+            return;
         }
-        painter.setPen(line);
-        if (element.frame & FrameLeft)
-            painter.drawLine(box.topLeft(), box.bottomLeft());
-        if (element.frame & FrameTop)
-            painter.drawLine(box.topLeft(), box.topRight());
-        if (element.frame & FrameRight)
-            painter.drawLine(box.topRight(), box.bottomRight());
-        if (element.frame & FrameBottom)
-            painter.drawLine(box.bottomLeft(), box.bottomRight());
+        bool fits = true;
+        const auto lines =
+            FitLines(text, element, painter.device(), box.width() - 2 * gap, box.height(), fits);
+        DrawLines(painter, element, box, context, lines.get(), 0, lines->count, fits);
         return;
     }
     case ReportElement::Picture: {
@@ -317,6 +352,49 @@ void ReportPage::DrawElement(QPainter& painter, const ReportElement& element, co
     }
 }
 
+void ReportPage::DrawLines(QPainter& painter, const ReportElement& element, const QRectF& box,
+                           Context& context, const Lines* lines, int first, int last, bool fits) const {
+    if (lines && first < last) {
+        painter.save();
+        painter.setClipRect(box);
+        painter.setPen(element.font.color);
+        const double height = lines->Top(last) - lines->Top(first);
+        double top = box.top();
+        if (fits && (element.align & Qt::AlignVCenter))
+            top += std::max(0.0, (box.height() - height) / 2);
+        else if (fits && (element.align & Qt::AlignBottom))
+            top += std::max(0.0, box.height() - height);
+        const QPointF origin(box.left() + TextGapMm * context.pxPerMmX, top - lines->Top(first));
+        for (int i = first; i < last; ++i)
+            lines->layout->lineAt(i).draw(&painter, origin);
+        painter.restore();
+        FPlaced.append({context.page,
+                        QRectF(box.x() / context.pxPerMmX, box.y() / context.pxPerMmY,
+                               box.width() / context.pxPerMmX, box.height() / context.pxPerMmY),
+                        lines->Text(first, last), fits});
+    }
+    QPen line(element.lineColor, element.lineWidth * context.pxPerMmX);
+    line.setCapStyle(Qt::FlatCap);
+    painter.setPen(line);
+    if (element.frame & FrameLeft)
+        painter.drawLine(box.topLeft(), box.bottomLeft());
+    if (element.frame & FrameTop)
+        painter.drawLine(box.topLeft(), box.topRight());
+    if (element.frame & FrameRight)
+        painter.drawLine(box.topRight(), box.bottomRight());
+    if (element.frame & FrameBottom)
+        painter.drawLine(box.bottomLeft(), box.bottomRight());
+}
+
+QStringList ReportPage::Overflowing() const {
+    QStringList texts;
+    for (const PlacedText& placed : FPlaced) {
+        if (!placed.fits)
+            texts << placed.text;
+    }
+    return texts;
+}
+
 ReportPage::Growth ReportPage::Grow(QPainter& painter, const ReportBand& band, Context& context) const {
     Growth growth;
     const qsizetype count = band.elements.size();
@@ -333,11 +411,8 @@ ReportPage::Growth ReportPage::Grow(QPainter& painter, const ReportBand& band, C
         if (text.isEmpty() || width <= 0)
             continue;
         // Measured as it will be drawn: the same font on the same device, wrapped at the same width.
-        const QFontMetricsF metrics(e.font.Resolve(), painter.device());
-        const QRectF needed = metrics.boundingRect(
-            QRectF(0, 0, width, 1e9),
-            int(e.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextWordWrap, text);
-        growth.extra[i] = std::max(0.0, needed.height() / context.pxPerMmY - e.rect.height());
+        const Lines lines(text, e.font.Resolve(), painter.device(), width, e.align);
+        growth.extra[i] = std::max(0.0, lines.height / context.pxPerMmY - e.rect.height());
         growth.band = std::max(growth.band, growth.extra[i]);
     }
     if (!growing)
@@ -376,6 +451,7 @@ bool ReportPage::Render(QPagedPaintDevice& device) const {
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
 
+    FPlaced.clear();
     Context context;
     context.printed = clock ? clock() : QDateTime::currentDateTime();
     context.pxPerMmX = device.logicalDpiX() / MmPerInch;
@@ -394,6 +470,14 @@ bool ReportPage::Render(QPagedPaintDevice& device) const {
     };
 
     double y = margins.top();
+    const auto startPage = [&] {
+        finishPage();
+        if (!device.newPage())
+            return false;
+        ++context.page;
+        y = margins.top();
+        return true;
+    };
     for (const ReportBand& band : bands) {
         if (band.kind == ReportBand::Title) {
             if (band.onRow)
@@ -415,14 +499,61 @@ bool ReportPage::Render(QPagedPaintDevice& device) const {
             const double height = band.height + growth.band;
             // A band taller than a whole page is drawn anyway rather than starting pages forever.
             const bool overflows = y + height > footerTop + Tolerance;
+            const auto flowing =
+                std::find_if(band.elements.cbegin(), band.elements.cend(),
+                             [](const ReportElement& e) { return e.kind == ReportElement::Text && e.grows; });
+            if (band.continues && overflows && flowing != band.elements.cend()) {
+                // The growing text fills what the page has left and goes on at the top of the next.
+                const ReportElement& e = *flowing;
+                const Lines lines(Expand(e.content, context), e.font.Resolve(), painter.device(),
+                                  (e.rect.width() - 2 * TextGapMm) * context.pxPerMmX, e.align);
+                int first = 0;
+                bool firstPart = true;
+                while (first < lines.count) {
+                    const double top = y + (firstPart ? e.rect.top() : 0);
+                    const double room = (footerTop - top) * context.pxPerMmY + 0.01;
+                    int last = first;
+                    while (last < lines.count && lines.Top(last + 1) - lines.Top(first) <= room)
+                        ++last;
+                    if (last == first && y > margins.top() + Tolerance) {
+                        if (!startPage()) {
+                            painter.end();
+                            return false;
+                        }
+                        continue;
+                    }
+                    last = std::max(last, first + 1); // a line taller than a page is drawn anyway
+                    double part = (lines.Top(last) - lines.Top(first)) / context.pxPerMmY;
+                    if (last == lines.count)
+                        part = std::min(std::max(part, e.rect.height()), std::max(part, footerTop - top));
+                    if (firstPart) {
+                        for (const ReportElement& other : band.elements) {
+                            if (&other != &e)
+                                DrawElement(painter, other,
+                                            context.ToDevice(other.rect.translated(margins.left(), y)),
+                                            context);
+                        }
+                    }
+                    DrawLines(
+                        painter, e,
+                        context.ToDevice(QRectF(margins.left() + e.rect.left(), top, e.rect.width(), part)),
+                        context, &lines, first, last, true);
+                    y = top + part;
+                    firstPart = false;
+                    first = last;
+                    if (first < lines.count && !startPage()) {
+                        painter.end();
+                        return false;
+                    }
+                }
+                y += std::max(0.0, band.height - e.rect.bottom());
+                continue;
+            }
             if ((overflows || (band.startsPage && row == 0)) && y > margins.top() + Tolerance) {
-                finishPage();
-                if (!device.newPage()) {
+                if (!startPage()) {
                     painter.end();
                     return false;
                 }
-                ++context.page;
-                y = margins.top();
             }
             DrawBand(painter, band, y, context, growth);
             y += height;

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFont>
 #include <QList>
+#include <QLocale>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -39,6 +40,9 @@ struct ReportFont {
     QFont::Weight weight = QFont::Normal;
     QColor color = Qt::black;
 
+    // Type is never made smaller than this to fit a box: smaller is hard to read on paper.
+    static constexpr double MinPoints = 7;
+
     QFont Resolve() const;
     ReportFont Bold() const;
 };
@@ -67,10 +71,12 @@ struct ReportElement {
     ReportFont font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     unsigned frame = FrameNone; // Text: the sides framed
-    bool wordWrap =
-        false; // otherwise one line, its type made smaller (to half at most) when it would not fit
-    // Text with word wrap: the box grows downward until all its text fits, its band grows by as much and
-    // the band's elements below the box move down with it.
+    // Text too long for its box wraps at words first; when the lines are still too many for the box its
+    // type is made smaller, down to ReportFont::MinPoints at most. What does not fit even then is drawn
+    // cut at the box and listed by ReportPage::Placed.
+    bool wordWrap = false; // the text is expected to take several lines
+    // The box grows downward until all its text fits at its own size, its band grows by as much and the
+    // band's elements below the box move down with it.
     bool grows = false;
     PictureFit fit = Fit;
     double lineWidth = 0.25; // millimetres, rules and frames
@@ -101,6 +107,10 @@ struct ReportBand {
     // A master band whose first row begins a new page, whatever room the page before has left.
     bool startsPage = false;
     QList<ReportElement> elements;
+    // A master band whose growing text may continue on the following pages, split between its lines,
+    // when the band does not fit the page: the text is never dropped. Elements of the band other than the
+    // first growing text are drawn once, with its first part.
+    bool continues = false;
     // Told the row about to be drawn (from 0), before its values are asked for: a band repeated once per
     // data row serves each row's values from it.
     std::function<void(int row)> onRow;
@@ -115,6 +125,7 @@ public:
     QString author;                    // the PDF's metadata
     QString title;
     std::function<QDateTime()> clock; // the print moment; the system's clock when unset
+    std::function<QLocale()> locale;  // the language of "Date", asked at each drawing; the default when unset
 
     void AddProvider(const QString& dataSet, ReportProvider provider);
     // The value of "Set.Field" or "Field" from the providers alone; invalid when nobody answers.
@@ -132,6 +143,19 @@ public:
 
     static constexpr int PdfResolution = 600;
 
+    // Each text as the last drawing placed it: where (millimetres on its page, from 1), what, and whether
+    // all of it fitted its box.
+    struct PlacedText {
+        int page = 1;
+        QRectF box;
+        QString text;
+        bool fits = true;
+    };
+    QList<PlacedText> Placed() const { return FPlaced; }
+    struct Lines; // a text laid out for drawing
+    // The texts of the last drawing that did not fit their boxes.
+    QStringList Overflowing() const;
+
 private:
     struct Context;
     QVariant Lookup(const QString& field, const Context& context) const;
@@ -146,6 +170,11 @@ private:
                   const Growth& growth) const;
     void DrawElement(QPainter& painter, const ReportElement& element, const QRectF& box,
                      Context& context) const;
+    // Draws lines [first, last) of a laid out text (none without one) in box, frames box and records
+    // where the text went.
+    void DrawLines(QPainter& painter, const ReportElement& element, const QRectF& box, Context& context,
+                   const Lines* lines, int first, int last, bool fits) const;
 
     QList<std::pair<QString, ReportProvider>> FProviders;
+    mutable QList<PlacedText> FPlaced;
 };

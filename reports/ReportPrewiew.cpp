@@ -4,10 +4,12 @@
 #include "ui_ReportPrewiew.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QShortcut>
+#include <QUrl>
 
 namespace {
 constexpr double ZoomStep = 1.1;
@@ -33,6 +35,12 @@ TFReportPrew::TFReportPrew(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     connect(frxPreview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
         if (Render)
             Render(*printer);
+        ShowOverflow();
+    });
+    OpenLink = [](const QString& link) { QDesktopServices::openUrl(QUrl(link)); };
+    connect(ui->lbMessage, &QLabel::linkActivated, this, [this](const QString& link) {
+        if (OpenLink)
+            OpenLink(link);
     });
     connect(ui->ToolButton1, &QToolButton::clicked, this, &TFReportPrew::ToolButton1Click);
     connect(ui->ToolButton3, &QToolButton::clicked, this, &TFReportPrew::ToolButton3Click);
@@ -75,7 +83,32 @@ void TFReportPrew::setVisible(bool visible) {
     QDialog::setVisible(visible);
 }
 
+void TFReportPrew::ShowMessage(const QString& richText, bool warning) {
+    ui->lbMessage->setText(richText);
+    ui->lbMessage->setStyleSheet(warning ? QStringLiteral("QLabel { background: #fde8e8; color: #7f1d1d; }")
+                                         : QStringLiteral("QLabel { background: #e6f4ea; color: #14532d; }"));
+    ui->lbMessage->setVisible(!richText.isEmpty());
+}
+
+QString TFReportPrew::Message() const {
+    return ui->lbMessage->isVisibleTo(this) ? ui->lbMessage->text() : QString();
+}
+
+void TFReportPrew::ShowOverflow() {
+    const QStringList texts = Overflowing ? Overflowing() : QStringList();
+    if (texts.isEmpty())
+        return;
+    QStringList shown;
+    for (const QString& text : texts)
+        shown << QStringLiteral("«") + text.left(60).toHtmlEscaped() +
+                     (text.size() > 60 ? QStringLiteral("…»") : QStringLiteral("»"));
+    ShowMessage(tr("Текст не поместился в свое поле и обрезан: %1. Сократите его.")
+                    .arg(shown.join(QStringLiteral(", "))),
+                true);
+}
+
 void TFReportPrew::FormShow() {
+    ShowMessage({});
     // The PDF button belongs to the report that bound an action; another report shown here has none.
     FPdfButtonShown->setVisible(FPdfAction != nullptr);
     // The window is made once and shows a freshly prepared report each time.

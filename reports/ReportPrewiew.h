@@ -28,6 +28,15 @@ public:
     std::function<void(QPrinter&)> Render;        // what the window shows and prints
     std::function<void()> FOnPrint;               // after each print from the window
     std::function<bool(QPrinter&)> ChoosePrinter; // the system's print dialog; false when cancelled
+    // Asked after each drawing of the page: the texts it could not fit into their boxes, shown as a warning.
+    std::function<QStringList()> Overflowing;
+    // Opens a link of a message (a file's folder); the desktop's handler unless replaced.
+    std::function<void(const QString& link)> OpenLink;
+
+    // A line above the page until the next message or the next report shown: what became of an action
+    // taken here (the main window is behind). May carry links.
+    void ShowMessage(const QString& richText, bool warning = false);
+    QString Message() const;
 
     // The action ButtPdfExport runs; nullptr unbinds. The button is shown only while one is bound.
     void BindPdfAction(QAction* action);
@@ -46,6 +55,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void ShowOverflow();
+
     std::unique_ptr<Ui::TFReportPrew> ui;
     QPointer<QAction> FPdfAction;
     QAction* FPdfButtonShown =

@@ -74,19 +74,31 @@ ReportsView::ReportsView(QWidget& window, ProgramSettings& settings, QObject* pa
     FList->header()->resizeSection(0, 246);
     FList->setRootIsDecorated(true);
 
-    // The car-name box's own menu: forget the names used so far.
-    FCarNameMenu = new QMenu(FCarName);
-    QAction* clear = FCarNameMenu->addAction(tr("Очистить историю"));
-    clear->setObjectName(QStringLiteral("pp1Clear"));
-    connect(clear, &QAction::triggered, this, &ReportsView::pp1ClearClick);
+    // The car-name box's menu: the usual editing items and, below them, forgetting the names used so far.
+    FCarNameMenu = nullptr;
     FCarName->setContextMenuPolicy(Qt::CustomContextMenu);
+    const auto carNameMenu = [this](QWidget* from, const QPoint& at) {
+        delete FCarNameMenu;
+        FCarNameMenu = FCarName->lineEdit() ? FCarName->lineEdit()->createStandardContextMenu() : new QMenu;
+        FCarNameMenu->setParent(FCarName, Qt::Popup);
+        FCarNameMenu->addSeparator();
+        QAction* clear = FCarNameMenu->addAction(tr("Очистить историю"));
+        clear->setObjectName(QStringLiteral("pp1Clear"));
+        connect(clear, &QAction::triggered, this, [this] {
+            if (Ask && Ask(tr("Сообщение"), tr("Удалить все запомненные названия автомобилей?")))
+                pp1ClearClick();
+        });
+        FCarNameMenu->popup(from->mapToGlobal(at));
+    };
     connect(FCarName, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { FCarNameMenu->popup(FCarName->mapToGlobal(at)); });
+            [this, carNameMenu](const QPoint& at) { carNameMenu(FCarName, at); });
     if (FCarName->lineEdit()) {
         FCarName->lineEdit()->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(FCarName->lineEdit(), &QWidget::customContextMenuRequested, this,
-                [this](const QPoint& at) { FCarNameMenu->popup(FCarName->lineEdit()->mapToGlobal(at)); });
+                [this, carNameMenu](const QPoint& at) { carNameMenu(FCarName->lineEdit(), at); });
         FCarName->lineEdit()->installEventFilter(this);
+        // An editable box shows its line's placeholder, not its own.
+        FCarName->lineEdit()->setPlaceholderText(FCarName->placeholderText());
     }
     FCarName->installEventFilter(this);
 
@@ -129,6 +141,11 @@ ReportsView::ReportsView(QWidget& window, ProgramSettings& settings, QObject* pa
         return box.exec() == QMessageBox::Yes;
     };
     Warn = [&window](const QString& caption, const QString& text) { QMessageBox::warning(&window, caption, text); };
+    FPreview->OpenLink = [this](const QString& link) {
+        if (OpenUrl && !OpenUrl(QUrl(link)) && Warn)
+            Warn(tr("Сообщение"),
+                 tr("Не удалось открыть папку: %1").arg(QDir::toNativeSeparators(QUrl(link).toLocalFile())));
+    };
     ChoosePrinter = [&window](QPrinter& printer) {
         QPrintDialog dialog(&printer, &window);
         return dialog.exec() == QDialog::Accepted;
@@ -151,7 +168,6 @@ CompressionReportInput ReportsView::Input() const {
         if (ReportPicturePath)
             input.pictures[k] = ReportPicturePath(QStringLiteral("pressure_%1").arg(k + 1));
     }
-    input.placeholderPath = JoinPath(ProgramFolder(), QStringLiteral("demimg.jpg"));
     if (FAttachCompare->isChecked() && Comparison)
         input.comparison = Comparison();
     return input;
@@ -167,9 +183,11 @@ void ReportsView::PrewiewClick() {
     FPreview->Render = [this](QPrinter& printer) { FReport->Print(printer); };
     FPreview->BindPdfAction(FPdfAction);
     FPreview->FOnPrint = [this] { edAutoNameExit(); };
+    FPreview->Overflowing = [this] { return FReport->Overflowing(); };
     FPreview->exec();
     FPreview->BindPdfAction(nullptr);
     FPreview->FOnPrint = nullptr;
+    FPreview->Overflowing = nullptr;
 }
 
 void ReportsView::sSpeedButton1Click() {
@@ -191,6 +209,8 @@ void ReportsView::acPdfExportExecute() {
     const QString path = JoinPath(folder, ReportPdfName(QDateTime::currentDateTime()));
     QString error;
     if (!FReport->ExportPdf(path, &error)) {
+        if (FPreview->isVisible())
+            FPreview->ShowMessage(tr("Отчет не сохранен: %1").arg(error.toHtmlEscaped()), true);
         if (Warn)
             Warn(tr("Сообщение"), tr("Отчет не сохранен: %1").arg(error));
         return;
@@ -215,6 +235,11 @@ void ReportsView::acPdfExportExecute() {
     edAutoNameExit();
     if (Notice)
         Notice(tr("Отчет сохранен: %1").arg(QDir::toNativeSeparators(path)));
+    // The preview covers the main window: it says so itself.
+    if (FPreview->isVisible())
+        FPreview->ShowMessage(tr("Отчет сохранен: %1. <a href=\"%2\">Открыть папку</a>")
+                                  .arg(QFileInfo(path).fileName().toHtmlEscaped(),
+                                       QUrl::fromLocalFile(folder).toString().toHtmlEscaped()));
     if (FromHistory && FromHistory())
         return;
     // A car name of blanks only would give the history an invisible row.
@@ -239,10 +264,17 @@ void ReportsView::btCoomentPredUst() {
 }
 
 void ReportsView::cbCilClick() {
-    QString text = tr("Не исправен: ");
-    for (int i = 0; i < 6; ++i)
-        if (FCil[std::size_t(i)]->isChecked())
-            text += tr(" цилиндр ") + QString::number(i + 1) + QLatin1Char(',');
+    // Each language joins the cylinders its own way: Russian closes each with a comma, English puts one
+    // between them.
+    QString list;
+    for (int i = 0; i < 6; ++i) {
+        if (!FCil[std::size_t(i)]->isChecked())
+            continue;
+        const QString cylinder = tr(" цилиндр %1,").arg(i + 1);
+        list = list.isEmpty() ? cylinder
+                              : tr("%1%2", "the faulty cylinders so far, then one more").arg(list, cylinder);
+    }
+    const QString text = tr("Не исправен: ") + list;
     FComment->clear();
     FComment->setPlainText(text);
 }
@@ -349,8 +381,9 @@ void ReportsView::ReportListDblClick() {
     if (selected.isEmpty())
         return;
     const QString file = GetReportFile(FSettings.ReportHistoryFolder(), selected.first(), FSettings.ExportFolder());
-    if (!file.isEmpty() && OpenUrl)
-        OpenUrl(QUrl::fromLocalFile(file));
+    if (!file.isEmpty() && OpenUrl && !OpenUrl(QUrl::fromLocalFile(file)) && Warn)
+        Warn(tr("Сообщение"), tr("Не удалось открыть отчет (нет программы для просмотра PDF?): %1")
+                                  .arg(QDir::toNativeSeparators(file)));
 }
 
 void ReportsView::P1Click() {
@@ -413,6 +446,12 @@ bool ReportsView::eventFilter(QObject* watched, QEvent* event) {
         auto* focus = static_cast<QFocusEvent*>(event);
         if (focus->reason() != Qt::PopupFocusReason)
             edAutoNameExit();
+    }
+    if (watched == FCarName && event->type() == QEvent::LanguageChange && FCarName->lineEdit()) {
+        // The window sets the box's placeholder anew when it retranslates, which may come after this.
+        QMetaObject::invokeMethod(
+            this, [this] { FCarName->lineEdit()->setPlaceholderText(FCarName->placeholderText()); },
+            Qt::QueuedConnection);
     }
     if (watched == FList && event->type() == QEvent::KeyRelease)
         ReportListKeyUp(static_cast<QKeyEvent*>(event));

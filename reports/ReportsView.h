@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <array>
@@ -111,7 +112,7 @@ private:
     QTreeWidget* FList;
     QAction* FPdfAction;
     QAction* FScreenshot;
-    QMenu* FCarNameMenu;
+    QPointer<QMenu> FCarNameMenu; // made afresh at each right click
     QMenu* FListMenu;
     std::unique_ptr<CompressionReport> FReport;
     std::unique_ptr<TFReportPrew> FPreview;

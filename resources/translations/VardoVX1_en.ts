@@ -88,14 +88,6 @@
 <context>
     <name>CompressionReport</name>
     <message>
-        <source>Компрессия = </source>
-        <translation>Compression = </translation>
-    </message>
-    <message>
-        <source> бар</source>
-        <translation> bar</translation>
-    </message>
-    <message>
         <source>Цилиндр</source>
         <translation>Cylinder</translation>
     </message>
@@ -146,6 +138,23 @@
     <message>
         <source>%1 бар · %2 %</source>
         <translation>%1 bar · %2 %</translation>
+    </message>
+    <message>
+        <source>ru_RU</source>
+        <comment>the locale of the report&apos;s date</comment>
+        <translation>en_GB</translation>
+    </message>
+    <message>
+        <source>Нет измерения</source>
+        <translation>No measurement</translation>
+    </message>
+    <message>
+        <source>Компрессия = %1 бар</source>
+        <translation>Compression = %1 bar</translation>
+    </message>
+    <message>
+        <source>не измерялся</source>
+        <translation>not measured</translation>
     </message>
 </context>
 <context>
@@ -532,7 +541,7 @@
     <name>ReportsView</name>
     <message>
         <source>Очистить историю</source>
-        <translation>Clear the history</translation>
+        <translation>Clear the car names</translation>
     </message>
     <message>
         <source>Печать</source>
@@ -563,10 +572,6 @@
         <translation>Faulty: </translation>
     </message>
     <message>
-        <source> цилиндр </source>
-        <translation> cylinder </translation>
-    </message>
-    <message>
         <source>Не удалось отправить на печать: %1</source>
         <translation>Could not send to the printer: %1</translation>
     </message>
@@ -589,6 +594,31 @@
     <message>
         <source>нет картинки графика</source>
         <translation>no picture of the chart</translation>
+    </message>
+    <message>
+        <source>Удалить все запомненные названия автомобилей?</source>
+        <translation>Forget all the car names used so far?</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть папку: %1</source>
+        <translation>Could not open the folder: %1</translation>
+    </message>
+    <message>
+        <source>Отчет сохранен: %1. &lt;a href=&quot;%2&quot;&gt;Открыть папку&lt;/a&gt;</source>
+        <translation>Report saved: %1. &lt;a href=&quot;%2&quot;&gt;Open the folder&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source> цилиндр %1,</source>
+        <translation>cylinder %1</translation>
+    </message>
+    <message>
+        <source>%1%2</source>
+        <comment>the faulty cylinders so far, then one more</comment>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть отчет (нет программы для просмотра PDF?): %1</source>
+        <translation>Could not open the report (is a PDF viewer installed?): %1</translation>
     </message>
 </context>
 <context>
@@ -1019,6 +1049,10 @@
     <message>
         <source>Экспорт отчета в PDF</source>
         <translation>Export report to PDF</translation>
+    </message>
+    <message>
+        <source>Текст не поместился в свое поле и обрезан: %1. Сократите его.</source>
+        <translation>A text does not fit its box and is cut off: %1. Please shorten it.</translation>
     </message>
 </context>
 <context>

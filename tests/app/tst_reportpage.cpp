@@ -15,6 +15,7 @@
 #include "logs/WriteBinLog.h"
 #include "logs/XmlFunction.h"
 #include "reports/ReportHistory.h"
+#include "reports/ReportPrewiew.h"
 #include "reports/ReportsView.h"
 #include "simulator/SimulatedBus.h"
 #include "tests/app/MainWindowStart.h"
@@ -25,9 +26,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -68,6 +72,105 @@ private slots:
         normal->click();
         QVERIFY(!normal->isChecked() && !error->isChecked());
         QCOMPARE(memo->toPlainText(), QStringLiteral("своё"));
+    }
+
+    // In English the faulty text reads as English; the cylinders' and the report's captions too.
+    void quickConclusionInEnglish() {
+        TForm3& form = Start();
+        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::English);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        form.findChild<QToolButton*>("sbResultError")->click();
+        Box(form, 5)->click();
+        Box(form, 2)->click();
+        const QString text = form.findChild<QPlainTextEdit*>("edCommemt")->toPlainText();
+        FinishCylinder(form, 0, 12);
+        form.findChild<QAction*>("bt_report")->trigger();
+        form.findChild<QAction*>("acPdfExport")->trigger();
+        const QString pdf = PdfText(form.Reports().LastPdf()).simplified();
+        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCOMPARE(text, QStringLiteral("Faulty: cylinder 2, cylinder 5"));
+        for (const QString& piece :
+             {QStringLiteral("Compression = 12 bar"), QStringLiteral("not measured"),
+              QStringLiteral("No measurement"), QStringLiteral("Technician:"), QStringLiteral("Vehicle:"),
+              QStringLiteral("Conclusion: Faulty: cylinder 2, cylinder 5")})
+            QVERIFY2(pdf.contains(piece), qPrintable(piece + QStringLiteral(" missing from: ") + pdf));
+        QVERIFY2(!pdf.contains(QStringLiteral("Нет измерения")), qPrintable(pdf));
+    }
+
+    // The car-name box: its placeholder shows while it is empty; its menu keeps the editing items and
+    // forgets the names only when the question is answered Yes.
+    void carNameBox() {
+        TForm3& form = Start();
+        auto* box = form.findChild<QComboBox*>("edAutoName");
+        QVERIFY(box->lineEdit());
+        QCOMPARE(box->lineEdit()->placeholderText(), QStringLiteral("Название автомобиля"));
+        box->setCurrentText(QStringLiteral("Нива 2121"));
+        form.Reports().edAutoNameExit();
+        QCOMPARE(box->count(), 1);
+
+        const auto openMenu = [&] {
+            emit box->lineEdit()->customContextMenuRequested(QPoint(5, 5));
+            QMenu* menu = nullptr;
+            for (QMenu* m : box->findChildren<QMenu*>())
+                if (m->findChild<QAction*>("pp1Clear"))
+                    menu = m;
+            return menu;
+        };
+        QStringList asked;
+        bool answer = false;
+        form.Reports().Ask = [&](const QString&, const QString& text) { return asked << text, answer; };
+        QMenu* menu = openMenu();
+        QVERIFY(menu);
+        QVERIFY(menu->actions().size() > 3); // undo, cut, copy, paste… and the clear item
+        QAction* clear = menu->findChild<QAction*>("pp1Clear");
+        QCOMPARE(menu->actions().constLast(), clear);
+        menu->close();
+        clear->trigger();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(box->count(), 1);
+        answer = true;
+        menu = openMenu();
+        QVERIFY(menu);
+        menu->close();
+        menu->findChild<QAction*>("pp1Clear")->trigger();
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(box->count(), 0);
+    }
+
+    // Exported from the preview, the preview itself says so with the file's name and a link to its
+    // folder; an exported report that cannot be opened is reported with its path.
+    void previewTellsOfTheExport() {
+        TForm3& form = Start();
+        form.findChild<QAction*>("bt_report")->trigger();
+        ReportsView& reports = form.Reports();
+        QList<QUrl> opened;
+        bool opens = true;
+        reports.OpenUrl = [&](const QUrl& url) { return opened << url, opens; };
+        QStringList warnings;
+        reports.Warn = [&](const QString&, const QString& text) { warnings << text; };
+        QString message;
+        QTimer::singleShot(0, &reports.Preview(), [&] {
+            form.findChild<QAction*>("acPdfExport")->trigger();
+            message = reports.Preview().Message();
+            reports.Preview()
+                .findChild<QLabel*>("lbMessage")
+                ->linkActivated(QUrl::fromLocalFile(form.Settings().ExportFolder()).toString());
+            reports.Preview().reject();
+        });
+        reports.PrewiewClick();
+        const QString pdf = reports.LastPdf();
+        QVERIFY(!pdf.isEmpty());
+        QVERIFY2(message.contains(QFileInfo(pdf).fileName()), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("<a href=")), qPrintable(message));
+        QCOMPARE(opened, QList<QUrl>({QUrl::fromLocalFile(form.Settings().ExportFolder())}));
+
+        opens = false;
+        auto* list = form.findChild<QTreeWidget*>("ReportList");
+        list->topLevelItem(0)->child(0)->setSelected(true);
+        reports.ReportListDblClick();
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].contains(QDir::toNativeSeparators(pdf)), qPrintable(warnings[0]));
     }
 
     // Marking a cylinder in the test ticks its box; a new test clears them.

@@ -146,6 +146,7 @@ void TestSettingsDialog::cancelRestoresValuesOfLatestOpening() {
     d.seXTime->setValue(20);
     d.Edit1->setText(QStringLiteral("/first"));
     d.SW_DENSO->setChecked(true);
+    d.edCompName->setText(QStringLiteral("Мастерская Север"));
     d.Button1->click();
     QVERIFY(!d.isVisible());
     d.Tag = 0;
@@ -156,6 +157,8 @@ void TestSettingsDialog::cancelRestoresValuesOfLatestOpening() {
     d.Edit1->setText(QStringLiteral("/second"));
     d.SW_BOSCH->setChecked(true);
     d.edCompName->setText(QStringLiteral("Новая организация"));
+    d.edIspolnName->setText(QStringLiteral("Пётр"));
+    d.edCompAdress->setText(QStringLiteral("ул. Новая, 1"));
     d.edExportPatch->setText(QStringLiteral("/pdf"));
     d.Button3->click();
 
@@ -164,7 +167,10 @@ void TestSettingsDialog::cancelRestoresValuesOfLatestOpening() {
     QCOMPARE(d.Edit1->text(), QStringLiteral("/first"));
     QVERIFY(d.SW_DENSO->isChecked());
     QVERIFY(!d.SW_BOSCH->isChecked());
-    QCOMPARE(d.edCompName->text(), QStringLiteral("Новая организация"));
+    // What the report prints comes back to what OK confirmed; a folder chosen stays.
+    QCOMPARE(d.edCompName->text(), QStringLiteral("Мастерская Север"));
+    QCOMPARE(d.edIspolnName->text(), QString());
+    QCOMPARE(d.edCompAdress->text(), QString());
     QCOMPARE(d.edExportPatch->text(), QStringLiteral("/pdf"));
     QCOMPARE(d.Tag, 0);
     QCOMPARE(f.events, QStringList());

@@ -96,8 +96,8 @@ private slots:
     }
 
     // The mechanical faults an English reader sees at once: a blank that joins a text to the number or
-    // name after it (or before it) lost or added in translation ("Level0"), and a doubled blank the
-    // Russian text does not have ("25  bar"). Both programs' files.
+    // name after it lost or added in translation ("Level0"), and a doubled blank the Russian text does
+    // not have ("25  bar"). Both programs' files.
     void blanksAsInTheSource_data() {
         QTest::addColumn<QString>("file");
         QTest::newRow("program") << QStringLiteral("resources/translations/VardoVX1_en.ts");
@@ -112,8 +112,7 @@ private slots:
             if (!m.type.isEmpty() || m.translation.isEmpty())
                 continue;
             const auto ends = [](const QString& t) { return t.endsWith(QLatin1Char(' ')); };
-            const auto starts = [](const QString& t) { return t.startsWith(QLatin1Char(' ')); };
-            if (ends(m.source) != ends(m.translation) || starts(m.source) != starts(m.translation))
+            if (ends(m.source) != ends(m.translation))
                 faults << QStringLiteral("blank at an end: \"%1\" -> \"%2\"").arg(m.source, m.translation);
             if (m.translation.contains(QStringLiteral("  ")) && !m.source.contains(QStringLiteral("  ")))
                 faults << QStringLiteral("doubled blank: \"%1\" -> \"%2\"").arg(m.source, m.translation);

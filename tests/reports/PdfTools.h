@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRectF>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QtTest>
@@ -59,6 +60,45 @@ inline QStringList Pages(const QString& path, QString* failure) {
     while (!pages.isEmpty() && pages.last().isEmpty())
         pages.removeLast();
     return pages;
+}
+
+// One word as pdftotext placed it: its page (from 1), its box in millimetres of the page, its text.
+struct Word {
+    int page = 1;
+    QRectF box;
+    QString text;
+};
+
+// Every word of every page with its box (pdftotext -bbox).
+inline QList<Word> Words(const QString& path, QString* failure) {
+    const QString html = QString::fromUtf8(Run(
+        QStringLiteral("pdftotext"),
+        {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")},
+        failure));
+    static const QRegularExpression item(
+        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    constexpr double MmPerPoint = 25.4 / 72;
+    QList<Word> words;
+    int page = 0;
+    for (auto it = item.globalMatch(html); it.hasNext();) {
+        const auto match = it.next();
+        if (match.captured(0).startsWith(QLatin1String("<page"))) {
+            ++page;
+            continue;
+        }
+        QString text = match.captured(5);
+        text.replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"));
+        text.replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        const double x0 = match.captured(1).toDouble(), y0 = match.captured(2).toDouble();
+        const double x1 = match.captured(3).toDouble(), y1 = match.captured(4).toDouble();
+        words.append(
+            {page, QRectF(x0 * MmPerPoint, y0 * MmPerPoint, (x1 - x0) * MmPerPoint, (y1 - y0) * MmPerPoint),
+             text});
+    }
+    return words;
 }
 
 // A page (the first unless told) rendered by pdftoppm at dpi.

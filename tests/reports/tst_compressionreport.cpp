@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int Dpi = 50;
-const QColor Placeholder(220, 30, 30);
 const QColor LogoColour(30, 170, 60);
 const QColor White(255, 255, 255);
 const std::array<QColor, 6> CylinderColours{QColor(20, 60, 220),  QColor(230, 200, 20), QColor(150, 40, 190),
@@ -27,7 +26,7 @@ const std::array<QColor, 6> CylinderColours{QColor(20, 60, 220),  QColor(230, 20
 QRectF CylinderCell(int k) {
     constexpr double Column[2] = {1, 98};
     constexpr double Row[3] = {18, 81, 144.5};
-    return QRectF(10 + Column[k % 2], 10 + 34 + Row[k / 2], 91, 51);
+    return QRectF(10 + Column[k % 2], 10 + 36 + Row[k / 2], 91, 51);
 }
 const QRectF LogoBox(10, 10 + 9, 32, 25);
 
@@ -50,14 +49,12 @@ CompressionReportInput Input(const QString& folder) {
     in.finished = {true, false, true, false, false, true};
     for (int k = 0; k < 6; ++k)
         in.pictures[k] = QDir(folder).filePath(QStringLiteral("Report/Report_pressure_%1.bmp").arg(k + 1));
-    in.placeholderPath = QDir(folder).filePath(QStringLiteral("demimg.jpg"));
     return in;
 }
 
-// The pictures the report reads: the logo, a picture of each cylinder's own colour, the placeholder.
+// The pictures the report reads: the logo, a picture of each cylinder's own colour.
 bool WritePictures(const CompressionReportInput& in) {
-    bool ok = QDir().mkpath(QFileInfo(in.pictures[0]).path()) && SaveSolid(in.logoPath, 60, 40, LogoColour) &&
-              SaveSolid(in.placeholderPath, 1280, 720, Placeholder);
+    bool ok = QDir().mkpath(QFileInfo(in.pictures[0]).path()) && SaveSolid(in.logoPath, 60, 40, LogoColour);
     for (int k = 0; k < 6; ++k)
         ok = ok && SaveSolid(in.pictures[k], 640, 360, CylinderColours[k]);
     return ok;
@@ -88,12 +85,14 @@ public:
     bool isEmpty() const override { return false; }
     QString translate(const char* context, const char* source, const char*, int) const override {
         static const QHash<QString, QString> table{
-            {QStringLiteral("Компрессия = "), QStringLiteral("Compression =")},
-            {QStringLiteral(" бар"), QStringLiteral("  bar")},
+            {QStringLiteral("Компрессия = %1 бар"), QStringLiteral("Compression = %1 bar")},
+            {QStringLiteral("не измерялся"), QStringLiteral("not measured")},
+            {QStringLiteral("Нет измерения"), QStringLiteral("No measurement")},
             {QStringLiteral("Цилиндр"), QStringLiteral("Cylinder")},
-            {QStringLiteral("Исполнитель"), QStringLiteral("Executor")},
+            {QStringLiteral("Исполнитель"), QStringLiteral("Technician")},
             {QStringLiteral("Заключение"), QStringLiteral("Conclusion")},
-            {QStringLiteral("Автомобиль"), QStringLiteral("Automobile")},
+            {QStringLiteral("Автомобиль"), QStringLiteral("Vehicle")},
+            {QStringLiteral("ru_RU"), QStringLiteral("en_GB")},
         };
         if (qstrcmp(context, "CompressionReport") != 0)
             return {};
@@ -123,11 +122,14 @@ private slots:
         QTest::newRow("car") << "Auto_Name" << false << QVariant(in.autoName);
         QTest::newRow("comment") << "Comment" << false << QVariant(in.comment);
         QTest::newRow("finished picture") << "Isp5_Picture" << false << QVariant(in.pictures[5]);
-        QTest::newRow("unfinished picture") << "Isp1_Picture" << false << QVariant(in.placeholderPath);
+        QTest::newRow("unfinished picture") << "Isp1_Picture" << false << QVariant(QString());
+        QTest::newRow("unfinished placeholder")
+            << "Isp1_Missing" << false << QVariant(QStringLiteral("Нет измерения"));
+        QTest::newRow("finished placeholder") << "Isp0_Missing" << false << QVariant(QString());
         QTest::newRow("finished maximum")
             << "Isp0_Max" << false << QVariant(QStringLiteral("Компрессия = 12 бар"));
-        QTest::newRow("untouched maximum")
-            << "Isp3_Max" << false << QVariant(QStringLiteral("Компрессия = 0 бар"));
+        QTest::newRow("unfinished maximum")
+            << "Isp3_Max" << false << QVariant(QStringLiteral("не измерялся"));
         QTest::newRow("names are exact") << "isp0_max" << false << untouched;
         QTest::newRow("no seventh cylinder") << "Isp6_Max" << false << untouched;
         QTest::newRow("a caption in the record") << "Cilinder" << false << untouched;
@@ -187,30 +189,34 @@ private slots:
         };
         for (const QString& piece : expected)
             QVERIFY2(text.contains(piece), qPrintable(piece + QStringLiteral(" missing from: ") + text));
-        // The conclusion wraps inside its box: its third line has ink.
+        // The conclusion wraps inside its box: the start of its third line has ink.
         const QImage page = pdf::Raster(out, Dpi, &failure);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QVERIFY(pdf::Share(page, QRectF(12, 10 + 34 + 197 + 9.5, 150, 2.5), Dpi, White) < 0.97);
+        QVERIFY(pdf::Share(page, QRectF(11, 10 + 36 + 197 + 9.5, 20, 2.5), Dpi, White) < 0.97);
+        const CompressionReportInput in = Input(dir.path());
         for (int k = 0; k < 6; ++k) {
             QVERIFY2(text.contains(QStringLiteral("Цилиндр %1").arg(k + 1)), qPrintable(text));
-            QVERIFY2(text.contains(QStringLiteral("Компрессия = %1 бар").arg(Input(dir.path()).maxima[k])),
-                     qPrintable(text));
+            if (in.finished[k])
+                QVERIFY2(text.contains(QStringLiteral("Компрессия = %1 бар").arg(in.maxima[k])),
+                         qPrintable(text));
         }
+        QCOMPARE(text.count(QStringLiteral("не измерялся")), 3);
+        QCOMPARE(text.count(QStringLiteral("Нет измерения")), 3);
+        QVERIFY(!text.contains(QStringLiteral("Компрессия = 0")));
     }
 
-    // Each cell shows its own cylinder's picture when finished and the placeholder otherwise; a picture
-    // whose file is missing stays empty and the logo box is empty without a logo, the rest still prints.
+    // Each cell shows its own cylinder's picture when finished and only a line of text otherwise; a
+    // picture whose file is missing stays empty and the logo box is empty without a logo, the rest still
+    // prints.
     void pdfPictures_data() {
         QTest::addColumn<bool>("logo");
         QTest::addColumn<int>("missingPicture"); // -1 for none
-        QTest::addColumn<bool>("placeholder");
-        QTest::newRow("all files") << true << -1 << true;
-        QTest::newRow("files missing") << false << 2 << false;
+        QTest::newRow("all files") << true << -1;
+        QTest::newRow("files missing") << false << 2;
     }
     void pdfPictures() {
         QFETCH(bool, logo);
         QFETCH(int, missingPicture);
-        QFETCH(bool, placeholder);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         CompressionReportInput in = Input(dir.path());
@@ -219,8 +225,6 @@ private slots:
             in.logoPath.clear();
         if (missingPicture >= 0)
             QVERIFY(QFile::remove(in.pictures[missingPicture]));
-        if (!placeholder)
-            QVERIFY(QFile::remove(in.placeholderPath));
         CompressionReport report;
         report.Source = [&] { return in; };
         QVERIFY(report.Prepare());
@@ -231,11 +235,9 @@ private slots:
         const QImage page = pdf::Raster(out, Dpi, &failure);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         for (int k = 0; k < 6; ++k) {
-            QColor expected = in.finished[k] ? CylinderColours[k] : Placeholder;
-            if (k == missingPicture || (!in.finished[k] && !placeholder))
-                expected = White;
+            const QColor expected = in.finished[k] && k != missingPicture ? CylinderColours[k] : White;
             const QRectF inside = CylinderCell(k).adjusted(3, 3, -3, -3);
-            QVERIFY2(pdf::Share(page, inside, Dpi, expected) > 0.95,
+            QVERIFY2(pdf::Share(page, inside, Dpi, expected) > (expected == White ? 0.85 : 0.95),
                      qPrintable(QStringLiteral("cylinder %1").arg(k + 1)));
         }
         // The logo keeps its own size (60 x 40 pixels, about 16 x 11 mm) in the middle of its box.
@@ -269,13 +271,51 @@ private slots:
         QVERIFY(!russian.contains(QStringLiteral("Cylinder")));
         for (const QString& piece :
              {QStringLiteral("Cylinder 1"), QStringLiteral("Cylinder 6"),
-              QStringLiteral("Executor: Иванов Пётр Сергеевич"), QStringLiteral("Automobile: Lada Vesta"),
-              QStringLiteral("Conclusion: Не исправен"), QStringLiteral("Compression =12 bar"),
+              QStringLiteral("Technician: Иванов Пётр Сергеевич"), QStringLiteral("Vehicle: Lada Vesta"),
+              QStringLiteral("Conclusion: Не исправен"), QStringLiteral("Compression = 12 bar"),
+              QStringLiteral("not measured"), QStringLiteral("No measurement"),
               QStringLiteral("Автосервис Гараж")})
             QVERIFY2(translated.contains(piece),
                      qPrintable(piece + QStringLiteral(" missing from: ") + translated));
         QVERIFY(!translated.contains(QStringLiteral("Цилиндр")) &&
-                !translated.contains(QStringLiteral("Компрессия")));
+                !translated.contains(QStringLiteral("Компрессия")) &&
+                !translated.contains(QStringLiteral("не измерялся")) &&
+                !translated.contains(QStringLiteral("Нет измерения")));
+        QVERIFY(!russian.contains(QStringLiteral("No measurement")) &&
+                !russian.contains(QStringLiteral("not measured")));
+    }
+
+    // The date follows the language the report is drawn in, whatever the system's locale.
+    void dateFollowsLanguage_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("Russian") << false << "dd.MM.yyyy";
+        QTest::newRow("English") << true << "dd/MM/yyyy";
+    }
+    void dateFollowsLanguage() {
+        QFETCH(bool, english);
+        QFETCH(QString, format);
+        const QLocale system;
+        QLocale::setDefault(QLocale::c());
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        CompressionReport report;
+        report.Source = [&] { return Input(dir.path()); };
+        English translator;
+        if (english)
+            QVERIFY(QCoreApplication::installTranslator(&translator));
+        const QDate before = QDate::currentDate();
+        QVERIFY(report.Prepare());
+        const bool exported = report.ExportPdf(dir.filePath(QStringLiteral("report.pdf")));
+        const QDate after = QDate::currentDate();
+        QCoreApplication::removeTranslator(&translator);
+        QLocale::setDefault(system);
+        QVERIFY(exported);
+        QString failure;
+        const QString text = pdf::Pages(dir.filePath(QStringLiteral("report.pdf")), &failure).value(0);
+        QVERIFY2(text.contains(before.toString(format)) || text.contains(after.toString(format)),
+                 qPrintable(text));
+        QVERIFY(!text.contains(QLocale::c().toString(before, QLocale::ShortFormat)));
     }
 
     // The comparison goes onto a second page when attached: its title, the car, the alignment, the
@@ -334,6 +374,114 @@ private slots:
         QCOMPARE(pdf::Share(page, bar(1, 0.05, 0.95), Dpi, Sound) +
                      pdf::Share(page, bar(1, 0.05, 0.95), Dpi, Faulty),
                  0.0);
+    }
+
+    // Long texts in the text fields: every word reaches the pages and stays inside its own box; a long
+    // conclusion goes on over a second page.
+    void longTexts_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("address") << "address"
+                                 << "г. Санкт Петербург, Выборгское шоссе, дом 212, корпус 3, литера А, "
+                                    "въезд со стороны парковки"
+                                 << 1;
+        QTest::newRow("company")
+            << "company"
+            << "Общество с ограниченной ответственностью Автосервис на Лесной улице и партнёры" << 1;
+        QTest::newRow("car")
+            << "car"
+            << "Lada Vesta SW Cross 1.8 АМТ, гос. номер А 123 ВС 178, VIN XTA GFK330 K0123456, "
+               "пробег 123456 км, владелец Петров"
+            << 1;
+        QTest::newRow("phone")
+            << "phone"
+            << "+7 900 123 45 67 (приемка), +7 812 765 43 21 (сервис), +7 921 000 11 22 (запчасти)" << 1;
+        QTest::newRow("mail") << "mail"
+                              << "service.department@avtoservis.garazh.example.org, "
+                                 "zapchasti.i.soputstvuyushchie@example.org"
+                              << 1;
+        QTest::newRow("executor")
+            << "executor"
+            << "Константинопольский Александр-Христофор Вольдемарович Дополнительное Имя" << 1;
+        QStringList words;
+        for (int i = 1; i <= 420; ++i)
+            words << QStringLiteral("слово%1").arg(i);
+        QTest::newRow("conclusion") << "conclusion" << words.join(QLatin1Char(' ')) << 2;
+    }
+    void longTexts() {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(int, pages);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        CompressionReportInput in = Input(dir.path());
+        QVERIFY(WritePictures(in));
+        if (field == QLatin1String("address"))
+            in.workshop.Address = text;
+        else if (field == QLatin1String("company"))
+            in.workshop.Name = text;
+        else if (field == QLatin1String("car"))
+            in.autoName = text;
+        else if (field == QLatin1String("phone"))
+            in.workshop.Phone = text;
+        else if (field == QLatin1String("mail"))
+            in.workshop.Email = text;
+        else if (field == QLatin1String("executor"))
+            in.executor.Name = text;
+        else
+            in.comment = text;
+        CompressionReport report;
+        report.Source = [&] { return in; };
+        QVERIFY(report.Prepare());
+        const QString out = dir.filePath(QStringLiteral("report.pdf"));
+        QVERIFY(report.ExportPdf(out));
+        QVERIFY2(report.Overflowing().isEmpty(), qPrintable(report.Overflowing().join(QLatin1Char('|'))));
+
+        QString failure;
+        QCOMPARE(pdf::InfoField(pdf::Info(out, &failure), QStringLiteral("Pages")), QString::number(pages));
+        const QString all =
+            QLatin1Char(' ') + pdf::Pages(out, &failure).join(QLatin1Char(' ')) + QLatin1Char(' ');
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            QVERIFY2(all.contains(QLatin1Char(' ') + word + QLatin1Char(' ')),
+                     qPrintable(word + QStringLiteral(" missing from: ") + all));
+
+        // Each word on the pages lies inside the box of the text it belongs to, type no smaller than the
+        // smallest readable size.
+        const QList<pdf::Word> placedWords = pdf::Words(out, &failure);
+        QVERIFY2(failure.isEmpty() && !placedWords.isEmpty(), qPrintable(failure));
+        const QList<ReportPage::PlacedText> boxes = report.Placed();
+        for (const pdf::Word& word : placedWords) {
+            bool inside = false;
+            for (const ReportPage::PlacedText& box : boxes)
+                inside = inside || (box.page == word.page && box.text.contains(word.text) &&
+                                    box.box.adjusted(-0.3, -0.8, 0.3, 0.8).contains(word.box));
+            QVERIFY2(inside, qPrintable(QStringLiteral("%1 on page %2 at %3,%4 %5x%6 mm is outside its box")
+                                            .arg(word.text)
+                                            .arg(word.page)
+                                            .arg(word.box.x())
+                                            .arg(word.box.y())
+                                            .arg(word.box.width())
+                                            .arg(word.box.height())));
+            // Type of 7 points is about 2.5 mm from the top of its tallest letter to the bottom of its
+            // lowest.
+            QVERIFY2(word.box.height() > 2.2, qPrintable(word.text));
+        }
+    }
+
+    // A text that cannot fit even at the smallest readable size is listed, for the preview to say so.
+    void tooLongIsListed() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        CompressionReportInput in = Input(dir.path());
+        in.workshop.Phone = QStringLiteral("+7 900 123 45 67 ").repeated(20);
+        CompressionReport report;
+        report.Source = [&] { return in; };
+        QVERIFY(report.Prepare());
+        QVERIFY(report.ExportPdf(dir.filePath(QStringLiteral("report.pdf"))));
+        QCOMPARE(report.Overflowing().size(), 1);
+        QVERIFY(report.Overflowing().constFirst().startsWith(QStringLiteral("+7 900 123 45 67")));
     }
 
     // An existing PDF is replaced by a whole new one.

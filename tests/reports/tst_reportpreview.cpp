@@ -176,6 +176,29 @@ private slots:
         QVERIFY(!button->isVisible());
     }
 
+    // A text the page could not fit is named above the page after drawing it; a page that fits says
+    // nothing.
+    void namesTextsThatDoNotFit() {
+        ReportPage page;
+        ReportBand band;
+        band.kind = ReportBand::Master;
+        band.height = 10;
+        band.elements = {
+            ReportElement::TextBox({0, 0, 30, 4}, QStringLiteral("Телефон 8 800 ").repeated(30))};
+        page.bands = {band};
+        TFReportPrew window;
+        window.Render = [&](QPrinter& printer) { page.Print(printer); };
+        window.Overflowing = [&] { return page.Overflowing(); };
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(window.Message().contains(QStringLiteral("«Телефон 8 800")), 5000);
+        window.hide();
+
+        page.bands = OnePage().bands;
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.Placed().isEmpty(), 5000);
+        QVERIFY(window.Message().isEmpty());
+    }
+
     void followsLanguage() {
         TFReportPrew window;
         QCOMPARE(window.windowTitle(), QStringLiteral("Просмотр отчета"));
