@@ -158,6 +158,7 @@ ReportElement ReportElement::DrawingBox(const QRectF& rect,
 struct ReportPage::Context {
     QDateTime printed;
     int page = 1;
+    int pages = 0; // known once the pages were laid out
     int row = 1;
     double pxPerMmX = 1;
     double pxPerMmY = 1;
@@ -203,11 +204,14 @@ QVariant ReportPage::Value(const QString& field) const {
 
 QVariant ReportPage::Lookup(const QString& field, const Context& context) const {
     if (field == QLatin1String("Date"))
-        return QLocale::system().toString(context.printed.date(), QLocale::ShortFormat);
+        return dateText ? dateText(context.printed.date())
+                        : QLocale::system().toString(context.printed.date(), QLocale::ShortFormat);
     if (field == QLatin1String("Time"))
         return context.printed.time().toString(QStringLiteral("hh:mm:ss"));
     if (field == QLatin1String("Page"))
         return context.page;
+    if (field == QLatin1String("Pages"))
+        return context.pages;
     if (field == QLatin1String("Line"))
         return context.row;
     return Value(field);
@@ -366,6 +370,106 @@ void ReportPage::DrawBand(QPainter& painter, const ReportBand& band, double top,
     }
 }
 
+bool ReportPage::CountsPages() const {
+    for (const ReportBand& band : bands)
+        for (const ReportElement& element : band.elements)
+            if (element.content.contains(QLatin1String("[Pages]")))
+                return true;
+    return false;
+}
+
+int ReportPage::Layout(QPainter& painter, QPagedPaintDevice& device, Context& context, bool draw) const {
+    const QPageLayout layout = device.pageLayout();
+    const double paperHeight = layout.fullRect(QPageLayout::Millimeter).height();
+    const ReportBand* footer = nullptr;
+    for (const ReportBand& band : bands) {
+        if (band.kind == ReportBand::PageFooter && !footer)
+            footer = &band;
+    }
+    const double footerTop = paperHeight - margins.bottom() - (footer ? footer->height : 0);
+    context.page = 1;
+    const auto finishPage = [&] {
+        if (footer && draw)
+            DrawBand(painter, *footer, footerTop, context, Growth());
+    };
+    const auto newPage = [&] {
+        finishPage();
+        if (draw && !device.newPage())
+            return false;
+        ++context.page;
+        return true;
+    };
+
+    double y = margins.top();
+    for (const ReportBand& band : bands) {
+        if (band.kind == ReportBand::Title) {
+            if (band.onRow)
+                band.onRow(0);
+            const Growth growth = Grow(painter, band, context);
+            if (draw)
+                DrawBand(painter, band, y, context, growth);
+            y += band.height + growth.band;
+        }
+    }
+    constexpr double Tolerance = 1e-6;
+    // The height of a master band's row, as it will be drawn.
+    const auto rowHeight = [&](const ReportBand& band, int row) {
+        context.row = row + 1;
+        if (band.onRow)
+            band.onRow(row);
+        return band.height + Grow(painter, band, context).band;
+    };
+    const ReportBand* heading = nullptr; // the heading of the band being drawn
+    for (qsizetype b = 0; b < bands.size(); ++b) {
+        const ReportBand& band = bands[b];
+        if (band.kind != ReportBand::Master)
+            continue;
+        // What must stand beside this band's first row on the same page: the first row of the band a
+        // heading heads.
+        double keepWith = 0;
+        if (band.heading) {
+            for (qsizetype n = b + 1; n < bands.size(); ++n) {
+                if (bands[n].kind != ReportBand::Master)
+                    continue;
+                if (bands[n].rows > 0)
+                    keepWith = rowHeight(bands[n], 0);
+                break;
+            }
+        }
+        for (int row = 0; row < band.rows; ++row) {
+            context.row = row + 1;
+            if (band.onRow)
+                band.onRow(row);
+            const Growth growth = Grow(painter, band, context);
+            const double height = band.height + growth.band;
+            // A band taller than a whole page is drawn anyway rather than starting pages forever.
+            const bool overflows = y + height + (row == 0 ? keepWith : 0) > footerTop + Tolerance;
+            if ((overflows || (band.startsPage && row == 0)) && y > margins.top() + Tolerance) {
+                if (!newPage())
+                    return 0;
+                y = margins.top();
+                if (heading) {
+                    const int drawing = context.row;
+                    const double headingHeight = rowHeight(*heading, 0);
+                    if (draw)
+                        DrawBand(painter, *heading, y, context, Grow(painter, *heading, context));
+                    y += headingHeight;
+                    // The row's own values again, after the heading's.
+                    context.row = drawing;
+                    if (band.onRow)
+                        band.onRow(row);
+                }
+            }
+            if (draw)
+                DrawBand(painter, band, y, context, growth);
+            y += height;
+        }
+        heading = band.heading && band.rows > 0 ? &band : nullptr;
+    }
+    finishPage();
+    return context.page;
+}
+
 bool ReportPage::Render(QPagedPaintDevice& device) const {
     QPageLayout layout(paper, orientation, QMarginsF(), QPageLayout::Millimeter);
     layout.setMode(QPageLayout::FullPageMode);
@@ -380,56 +484,11 @@ bool ReportPage::Render(QPagedPaintDevice& device) const {
     context.printed = clock ? clock() : QDateTime::currentDateTime();
     context.pxPerMmX = device.logicalDpiX() / MmPerInch;
     context.pxPerMmY = device.logicalDpiY() / MmPerInch;
-
-    const double paperHeight = layout.fullRect(QPageLayout::Millimeter).height();
-    const ReportBand* footer = nullptr;
-    for (const ReportBand& band : bands) {
-        if (band.kind == ReportBand::PageFooter && !footer)
-            footer = &band;
-    }
-    const double footerTop = paperHeight - margins.bottom() - (footer ? footer->height : 0);
-    const auto finishPage = [&] {
-        if (footer)
-            DrawBand(painter, *footer, footerTop, context, Growth());
-    };
-
-    double y = margins.top();
-    for (const ReportBand& band : bands) {
-        if (band.kind == ReportBand::Title) {
-            if (band.onRow)
-                band.onRow(0);
-            const Growth growth = Grow(painter, band, context);
-            DrawBand(painter, band, y, context, growth);
-            y += band.height + growth.band;
-        }
-    }
-    constexpr double Tolerance = 1e-6;
-    for (const ReportBand& band : bands) {
-        if (band.kind != ReportBand::Master)
-            continue;
-        for (int row = 0; row < band.rows; ++row) {
-            context.row = row + 1;
-            if (band.onRow)
-                band.onRow(row);
-            const Growth growth = Grow(painter, band, context);
-            const double height = band.height + growth.band;
-            // A band taller than a whole page is drawn anyway rather than starting pages forever.
-            const bool overflows = y + height > footerTop + Tolerance;
-            if ((overflows || (band.startsPage && row == 0)) && y > margins.top() + Tolerance) {
-                finishPage();
-                if (!device.newPage()) {
-                    painter.end();
-                    return false;
-                }
-                ++context.page;
-                y = margins.top();
-            }
-            DrawBand(painter, band, y, context, growth);
-            y += height;
-        }
-    }
-    finishPage();
-    return painter.end();
+    // The number of pages is known only once they were laid out: a first pass counts them.
+    if (CountsPages())
+        context.pages = Layout(painter, device, context, false);
+    const bool drawn = Layout(painter, device, context, true) > 0;
+    return painter.end() && drawn;
 }
 
 bool ReportPage::Print(QPrinter& printer) const {

@@ -184,17 +184,32 @@ void ReportsView::sSpeedButton1Click() {
 void ReportsView::acPdfExportExecute() {
     if (!FReport->Prepare())
         return;
+    const QString autoName = FCarName->currentText();
+    if (!ExportReportPdf(
+            [this](const QString& path, QString* error) { return FReport->ExportPdf(path, error); }, autoName,
+            [this] { edAutoNameExit(); }))
+        return;
+    if (FromHistory && FromHistory())
+        return;
+    QString name = autoName;
+    if (name.isEmpty())
+        name = tr("Изм. компрессии ") + QString::number(NextCompressionNumber ? NextCompressionNumber() : 1);
+    if (ArchiveCylinders)
+        log_compres_patch = ArchiveCylinders(name);
+}
+
+bool ReportsView::ExportReportPdf(const std::function<bool(const QString& path, QString* error)>& write,
+                                  const QString& autoName, const std::function<void()>& listed) {
     const QString folder = FSettings.ExportFolder();
     QDir().mkpath(folder);
     const QString path = JoinPath(folder, ReportPdfName(QDateTime::currentDateTime()));
     QString error;
-    if (!FReport->ExportPdf(path, &error)) {
+    if (!write || !write(path, &error)) {
         if (Warn)
             Warn(tr("Сообщение"), tr("Отчет не сохранен: %1").arg(error));
-        return;
+        return false;
     }
     FLastPdf = path;
-    const QString autoName = FCarName->currentText();
     // The PDF is written whatever becomes of its row: a history that cannot be kept is reported.
     try {
         try {
@@ -210,16 +225,11 @@ void ReportsView::acPdfExportExecute() {
             Warn(tr("Сообщение"), QString::fromUtf8(e.what()));
     }
     LoadReportList();
-    edAutoNameExit();
+    if (listed)
+        listed();
     if (Notice)
         Notice(tr("Отчет сохранен: %1").arg(QDir::toNativeSeparators(path)));
-    if (FromHistory && FromHistory())
-        return;
-    QString name = autoName;
-    if (name.isEmpty())
-        name = tr("Изм. компрессии ") + QString::number(NextCompressionNumber ? NextCompressionNumber() : 1);
-    if (ArchiveCylinders)
-        log_compres_patch = ArchiveCylinders(name);
+    return true;
 }
 
 void ReportsView::btCoomentPredUst() {
