@@ -119,6 +119,7 @@ void DeviationChart::SetBottomMax(double maximum) {
     FBottomMax = std::max(maximum, 1.0);
     FPlot->xAxis->setRange(-Margin, FBottomMax + Margin);
     ApplyTicks();
+    ApplyLabels();
     FPlot->replot();
 }
 
@@ -162,7 +163,26 @@ void DeviationChart::SetPoints(const QList<DeviationPoint>& points) {
         text->setFont(points[i].outside ? bold : font);
     }
     ApplyRange();
+    ApplyLabels();
     FPlot->replot();
+}
+
+void DeviationChart::ApplyLabels() {
+    // Labels closer together than their width would cover each other: then only the points outside the
+    // band, the ones to look at, keep theirs.
+    const QFontMetrics metrics(FPlot->font());
+    int widest = 0;
+    for (const DeviationPoint& point : FPoints)
+        widest = std::max(widest, metrics.horizontalAdvance(point.label));
+    const double width = FPlot->axisRect()->width() > 0 ? FPlot->axisRect()->width() : FPlot->width();
+    const bool crowded = width / std::max(1.0, FPlot->xAxis->range().size()) < widest + 4;
+    for (qsizetype i = 0; i < FLabels.size() && i < FPoints.size(); ++i)
+        FLabels[i]->setVisible(!crowded || FPoints[i].outside);
+}
+
+void DeviationChart::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    ApplyLabels();
 }
 
 int DeviationChart::PointCount() const {

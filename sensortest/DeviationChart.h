@@ -13,8 +13,9 @@ class QCPItemRect;
 class QCPItemText;
 
 // The sensor test's chart: the deviation (reading minus setpoint) of every measured point over the
-// setpoint's row, each point labelled "setpoint(reading)" and marked within or outside the tolerance
-// band drawn around zero. Both axes have fixed ranges with a step of 1 (wider steps on wide ranges); the
+// setpoint's row, each point labelled "setpoint(reading)" (when the points stand too close for every
+// label, only those outside the band keep theirs) and marked within or outside the tolerance band drawn
+// around zero. Both axes have fixed ranges with a step of 1 (wider steps on wide ranges); the
 // vertical range is the tolerance, widened so that a point beyond it stays on the chart. No legend, no
 // zooming, no panning.
 class DeviationChart : public QWidget {
@@ -41,9 +42,11 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ApplyRange();
+    void ApplyLabels();
     void ApplyTicks();
 
     QCustomPlot* FPlot;

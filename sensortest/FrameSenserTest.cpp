@@ -13,11 +13,16 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <algorithm>
 
 namespace {
+
+// The side of the lists: at least as wide as the page was made, and never more than this.
+constexpr int MinimumListsWidth = 330;
+constexpr int MaximumListsWidth = 560;
 
 // The reading a row took in the run; none when the run has taken none for it.
 constexpr int TakenRole = Qt::UserRole + 1;
@@ -63,9 +68,11 @@ TFrameSenserTest::TFrameSenserTest(QWidget* parent)
     // The line keeps its height when it is empty, so the chart does not jump.
     ui->lbMes->setMinimumHeight(QFontMetrics(message).height() + 4);
     QFont verdict = ui->lbVerdict->font();
-    verdict.setPixelSize(20);
+    verdict.setPixelSize(24);
     verdict.setBold(true);
     ui->lbVerdict->setFont(verdict);
+    // The verdict stands in the instruction line's place when that is empty: the chart stays put.
+    ui->lbVerdict->setMinimumHeight(ui->lbMes->minimumHeight());
     ui->lbVerdict->setVisible(false);
     QFont reading = ui->sLabel2->font();
     reading.setPixelSize(40);
@@ -223,6 +230,16 @@ void TFrameSenserTest::SetToleranceAxis() {
 void TFrameSenserTest::FitColumns() {
     FitColumnsOf(ui->TestList, {100, 100, 100});
     FitColumnsOf(ui->ProfileList, {200, 60, 60});
+    // The side of the lists widens to show their columns whole, up to a share of the page; wider ones
+    // scroll.
+    int needed = 0;
+    for (QTreeWidget* list : {ui->TestList, ui->ProfileList}) {
+        int width = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
+        for (int column = 0; column < list->columnCount(); ++column)
+            width += list->header()->sectionSize(column);
+        needed = std::max(needed, width);
+    }
+    ui->pageCont->setMinimumWidth(std::clamp(needed, MinimumListsWidth, MaximumListsWidth));
 }
 
 void TFrameSenserTest::FillProfileList() {
@@ -436,6 +453,11 @@ void TFrameSenserTest::ListChanged() {
 }
 
 void TFrameSenserTest::ShowNote() {
+    ShowNoteText();
+    ui->lbMes->setVisible(!ui->lbVerdict->isVisibleTo(this) || !ui->lbMes->text().isEmpty());
+}
+
+void TFrameSenserTest::ShowNoteText() {
     const int target = SaveTarget();
     if (target >= 0) {
         const QTreeWidgetItem* row = ui->TestList->topLevelItem(target);

@@ -125,6 +125,7 @@ private:
     // fit: the columns fitted to every row's texts.
     void ShowResults(bool fit = true);
     void ShowNote();
+    void ShowNoteText();
     void UpdateSave();
     void FitColumns();
     // A store action; its failure is shown and ends the action.

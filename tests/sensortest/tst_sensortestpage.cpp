@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
+#include <qcustomplot.h>
 
 class TestSensorTestPage : public QObject {
     Q_OBJECT
@@ -439,6 +440,30 @@ private slots:
                                         .arg(needed)));
             }
         }
+    }
+
+    // Points too close for every label keep only those outside the band; a few points keep all.
+    void crowdedLabels_data() {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("labels");
+        QTest::newRow("three points") << 3 << 3;
+        QTest::newRow("300 points, 3 outside") << 300 << 3;
+    }
+    void crowdedLabels() {
+        QFETCH(int, points);
+        QFETCH(int, labels);
+        FPage->resize(1200, 800);
+        DeviationChart& chart = FPage->Chart();
+        chart.SetBottomMax(points - 1);
+        QList<DeviationPoint> list;
+        for (int i = 0; i < points; ++i)
+            list << DeviationPoint{i, QStringLiteral("1000(1001)"), i % 100 == 0 ? 30.0 : 1.0, i % 100 == 0};
+        chart.SetPoints(list);
+        int shown = 0;
+        for (int i = 0; i < chart.Plot()->itemCount(); ++i)
+            if (auto* text = qobject_cast<QCPItemText*>(chart.Plot()->item(i)))
+                shown += text->visible() ? 1 : 0;
+        QCOMPARE(shown, labels);
     }
 
 private:
