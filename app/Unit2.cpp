@@ -16,6 +16,7 @@
 #include "reports/CompressionReport.h"
 #include "live/SensorSelection.h"
 #include "sensortest/FrameSenserTest.h"
+#include "sensortest/TestReport.h"
 #include "service/FormEngSetting.h"
 #include "service/Unit5.h"
 #include "update/UpdateCheck.h"
@@ -270,7 +271,16 @@ void TForm3::FormCreate(HidAccess& hid) {
     sensorTest->CompressiaGetValue = [this](const QString& name, QVariant& value) {
         FReports->Report().frxCompressiaGetValue(name, value);
     };
+    sensorTest->ExportReportPdf = [this](TTestReport& report, const QString& autoName) {
+        return FReports->ExportReportPdf(
+            [&report](const QString& path, QString* error) { return report.ExportPdf(path, error); },
+            autoName);
+    };
     connect(&FLive->Poll(), &LivePoll::TestPressure, sensorTest, &TFrameSenserTest::WMTestPressure);
+    connect(&FLive->Poll(), &LivePoll::TestPressureLost, sensorTest, &TFrameSenserTest::WMTestPressureLost);
+    // A sensor the user picks from the list is the one a profile saved afterwards is made for.
+    connect(FLive->Controls().SenseList, qOverload<int>(&QComboBox::activated), sensorTest,
+            &TFrameSenserTest::SensorChosen);
     // The memory test, full (Ctrl+F5) or short (F5).
     FormEngSetting = new TFormEngSetting(*FLink, this);
     // Modal to the main window only, as the firmware update: the simulated instrument's own window stays

@@ -116,7 +116,10 @@ void LivePoll::ApplyPoll(const PollAnswer& answer, const PollRequest& request) {
 void LivePoll::ApplyIndexAndRest(const PollAnswer& answer) {
     if (!FLink.Connected())
         return;
-    if (FState.SensePollEnabled && answer.senseIndex) {
+    // A sensor chosen here and not yet sent outranks the instrument's index: that index was read
+    // before the choice reached it, and would put the old sensor back.
+    const bool choicePending = FState.SenseListTag == 1 && FControls.SenseList->currentIndex() >= 0;
+    if (FState.SensePollEnabled && answer.senseIndex && !choicePending) {
         FControls.SenseList->setCurrentIndex(*answer.senseIndex);
         const int selected = FControls.SenseList->currentIndex();
         if (selected != FState.LastSenseIndex) {
@@ -128,9 +131,12 @@ void LivePoll::ApplyIndexAndRest(const PollAnswer& answer) {
     if (answer.battery)
         ShowBattery(*answer.battery);
 
-    // Without a reading there is nothing to show, to compare with the start level or to pass on.
-    if (!answer.pressure)
+    // Without a reading there is nothing to show or to compare with the start level, and the
+    // sensor test has no current value.
+    if (!answer.pressure) {
+        emit TestPressureLost();
         return;
+    }
     // Taken unsigned: a negative reading has bit 15 set and so passes any start level.
     const uint16_t p = *answer.pressure;
     if (p > FControls.SE_Range->value()) {

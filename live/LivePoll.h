@@ -104,6 +104,8 @@ public slots:
 signals:
     // The signed current pressure, for the sensor-test page; delivered synchronously.
     void TestPressure(int value);
+    // There is no current pressure: the read failed, or the instrument went away.
+    void TestPressureLost();
 
 private:
     enum PuskPicture { Idle = 2, Running = 3, Waiting = 4 };

@@ -164,6 +164,7 @@ void LiveView::DeviceDisconnected() {
         FPoll->sbPuskClick();
     }
     FPoll->Grafic_Stop();
+    emit FPoll->TestPressureLost();
     FControls.CurentPres->setText(DisplayDisconnected);
     FControls.MaxPres->setText(DisplayDisconnected);
     FControls.sbPusk->setEnabled(false);

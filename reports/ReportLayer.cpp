@@ -160,6 +160,7 @@ ReportElement ReportElement::DrawingBox(const QRectF& rect,
 struct ReportPage::Context {
     QDateTime printed;
     int page = 1;
+    int pages = 0; // known once the pages were laid out
     int row = 1;
     double pxPerMmX = 1;
     double pxPerMmY = 1;
@@ -258,12 +259,17 @@ QVariant ReportPage::Value(const QString& field) const {
 }
 
 QVariant ReportPage::Lookup(const QString& field, const Context& context) const {
-    if (field == QLatin1String("Date"))
+    if (field == QLatin1String("Date")) {
+        if (dateText)
+            return dateText(context.printed.date());
         return (locale ? locale() : QLocale()).toString(context.printed.date(), QLocale::ShortFormat);
+    }
     if (field == QLatin1String("Time"))
         return context.printed.time().toString(QStringLiteral("hh:mm:ss"));
     if (field == QLatin1String("Page"))
         return context.page;
+    if (field == QLatin1String("Pages"))
+        return context.pages;
     if (field == QLatin1String("Line"))
         return context.row;
     return Value(field);
@@ -441,22 +447,16 @@ void ReportPage::DrawBand(QPainter& painter, const ReportBand& band, double top,
     }
 }
 
-bool ReportPage::Render(QPagedPaintDevice& device) const {
-    QPageLayout layout(paper, orientation, QMarginsF(), QPageLayout::Millimeter);
-    layout.setMode(QPageLayout::FullPageMode);
-    device.setPageLayout(layout);
-    QPainter painter;
-    if (!painter.begin(&device))
-        return false;
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                           QPainter::SmoothPixmapTransform);
+bool ReportPage::CountsPages() const {
+    for (const ReportBand& band : bands)
+        for (const ReportElement& element : band.elements)
+            if (element.content.contains(QLatin1String("[Pages]")))
+                return true;
+    return false;
+}
 
-    FPlaced.clear();
-    Context context;
-    context.printed = clock ? clock() : QDateTime::currentDateTime();
-    context.pxPerMmX = device.logicalDpiX() / MmPerInch;
-    context.pxPerMmY = device.logicalDpiY() / MmPerInch;
-
+int ReportPage::Layout(QPainter& painter, QPagedPaintDevice& device, Context& context, bool draw) const {
+    const QPageLayout layout = device.pageLayout();
     const double paperHeight = layout.fullRect(QPageLayout::Millimeter).height();
     const ReportBand* footer = nullptr;
     for (const ReportBand& band : bands) {
@@ -464,33 +464,55 @@ bool ReportPage::Render(QPagedPaintDevice& device) const {
             footer = &band;
     }
     const double footerTop = paperHeight - margins.bottom() - (footer ? footer->height : 0);
+    context.page = 1;
     const auto finishPage = [&] {
-        if (footer)
+        if (footer && draw)
             DrawBand(painter, *footer, footerTop, context, Growth());
+    };
+    const auto newPage = [&] {
+        finishPage();
+        if (draw && !device.newPage())
+            return false;
+        ++context.page;
+        return true;
     };
 
     double y = margins.top();
-    const auto startPage = [&] {
-        finishPage();
-        if (!device.newPage())
-            return false;
-        ++context.page;
-        y = margins.top();
-        return true;
-    };
     for (const ReportBand& band : bands) {
         if (band.kind == ReportBand::Title) {
             if (band.onRow)
                 band.onRow(0);
             const Growth growth = Grow(painter, band, context);
-            DrawBand(painter, band, y, context, growth);
+            if (draw)
+                DrawBand(painter, band, y, context, growth);
             y += band.height + growth.band;
         }
     }
     constexpr double Tolerance = 1e-6;
-    for (const ReportBand& band : bands) {
+    // The height of a master band's row, as it will be drawn.
+    const auto rowHeight = [&](const ReportBand& band, int row) {
+        context.row = row + 1;
+        if (band.onRow)
+            band.onRow(row);
+        return band.height + Grow(painter, band, context).band;
+    };
+    const ReportBand* heading = nullptr; // the heading of the band being drawn
+    for (qsizetype b = 0; b < bands.size(); ++b) {
+        const ReportBand& band = bands[b];
         if (band.kind != ReportBand::Master)
             continue;
+        // What must stand beside this band's first row on the same page: the first row of the band a
+        // heading heads.
+        double keepWith = 0;
+        if (band.heading) {
+            for (qsizetype n = b + 1; n < bands.size(); ++n) {
+                if (bands[n].kind != ReportBand::Master)
+                    continue;
+                if (bands[n].rows > 0)
+                    keepWith = rowHeight(bands[n], 0);
+                break;
+            }
+        }
         for (int row = 0; row < band.rows; ++row) {
             context.row = row + 1;
             if (band.onRow)
@@ -498,7 +520,7 @@ bool ReportPage::Render(QPagedPaintDevice& device) const {
             const Growth growth = Grow(painter, band, context);
             const double height = band.height + growth.band;
             // A band taller than a whole page is drawn anyway rather than starting pages forever.
-            const bool overflows = y + height > footerTop + Tolerance;
+            const bool overflows = y + height + (row == 0 ? keepWith : 0) > footerTop + Tolerance;
             const auto flowing =
                 std::find_if(band.elements.cbegin(), band.elements.cend(),
                              [](const ReportElement& e) { return e.kind == ReportElement::Text && e.grows; });
@@ -516,51 +538,87 @@ bool ReportPage::Render(QPagedPaintDevice& device) const {
                     while (last < lines.count && lines.Top(last + 1) - lines.Top(first) <= room)
                         ++last;
                     if (last == first && y > margins.top() + Tolerance) {
-                        if (!startPage()) {
-                            painter.end();
-                            return false;
-                        }
+                        if (!newPage())
+                            return 0;
+                        y = margins.top();
                         continue;
                     }
                     last = std::max(last, first + 1); // a line taller than a page is drawn anyway
                     double part = (lines.Top(last) - lines.Top(first)) / context.pxPerMmY;
                     if (last == lines.count)
                         part = std::min(std::max(part, e.rect.height()), std::max(part, footerTop - top));
-                    if (firstPart) {
-                        for (const ReportElement& other : band.elements) {
-                            if (&other != &e)
-                                DrawElement(painter, other,
-                                            context.ToDevice(other.rect.translated(margins.left(), y)),
-                                            context);
+                    if (draw) {
+                        if (firstPart) {
+                            for (const ReportElement& other : band.elements) {
+                                if (&other != &e)
+                                    DrawElement(painter, other,
+                                                context.ToDevice(other.rect.translated(margins.left(), y)),
+                                                context);
+                            }
                         }
+                        DrawLines(
+                            painter, e,
+                            context.ToDevice(QRectF(margins.left() + e.rect.left(), top, e.rect.width(), part)),
+                            context, &lines, first, last, true);
                     }
-                    DrawLines(
-                        painter, e,
-                        context.ToDevice(QRectF(margins.left() + e.rect.left(), top, e.rect.width(), part)),
-                        context, &lines, first, last, true);
                     y = top + part;
                     firstPart = false;
                     first = last;
-                    if (first < lines.count && !startPage()) {
-                        painter.end();
-                        return false;
+                    if (first < lines.count) {
+                        if (!newPage())
+                            return 0;
+                        y = margins.top();
                     }
                 }
                 y += std::max(0.0, band.height - e.rect.bottom());
                 continue;
             }
             if ((overflows || (band.startsPage && row == 0)) && y > margins.top() + Tolerance) {
-                if (!startPage()) {
-                    painter.end();
-                    return false;
+                if (!newPage())
+                    return 0;
+                y = margins.top();
+                if (heading) {
+                    const int drawing = context.row;
+                    const double headingHeight = rowHeight(*heading, 0);
+                    if (draw)
+                        DrawBand(painter, *heading, y, context, Grow(painter, *heading, context));
+                    y += headingHeight;
+                    // The row's own values again, after the heading's.
+                    context.row = drawing;
+                    if (band.onRow)
+                        band.onRow(row);
                 }
             }
-            DrawBand(painter, band, y, context, growth);
+            if (draw)
+                DrawBand(painter, band, y, context, growth);
             y += height;
         }
+        heading = band.heading && band.rows > 0 ? &band : nullptr;
     }
     finishPage();
-    return painter.end();
+    return context.page;
+}
+
+bool ReportPage::Render(QPagedPaintDevice& device) const {
+    QPageLayout layout(paper, orientation, QMarginsF(), QPageLayout::Millimeter);
+    layout.setMode(QPageLayout::FullPageMode);
+    device.setPageLayout(layout);
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
+
+    FPlaced.clear();
+    Context context;
+    context.printed = clock ? clock() : QDateTime::currentDateTime();
+    context.pxPerMmX = device.logicalDpiX() / MmPerInch;
+    context.pxPerMmY = device.logicalDpiY() / MmPerInch;
+    // The number of pages is known only once they were laid out: a first pass counts them.
+    if (CountsPages())
+        context.pages = Layout(painter, device, context, false);
+    const bool drawn = Layout(painter, device, context, true) > 0;
+    return painter.end() && drawn;
 }
 
 bool ReportPage::Print(QPrinter& printer) const {

@@ -25,8 +25,9 @@ class QPrinter;
 //
 // Text of a text element, and the source of a picture, name values in square brackets: "[Set.Field]"
 // asks the provider registered as Set, "[Field]" asks the providers in the order they were added until
-// one answers. The page answers "Date", "Time" (the moment printing began), "Page" (from 1) and "Line"
-// (the row of the band being drawn, from 1) itself. A name nobody answers reads as empty.
+// one answers. The page answers "Date", "Time" (the moment printing began), "Page" (from 1), "Pages"
+// (how many there are) and "Line" (the row of the band being drawn, from 1) itself. A name nobody
+// answers reads as empty.
 
 // Asked for one named value while the page is drawn; a name it does not know leaves value untouched.
 using ReportProvider = std::function<void(const QString& name, QVariant& value)>;
@@ -106,6 +107,9 @@ struct ReportBand {
     int rows = 1;      // a master band of no rows draws nothing, and starts no page
     // A master band whose first row begins a new page, whatever room the page before has left.
     bool startsPage = false;
+    // A table's heading: a master band drawn again at the top of every page onto which the master band
+    // right after it runs, and never left at the foot of a page without that band's first row.
+    bool heading = false;
     QList<ReportElement> elements;
     // A master band whose growing text may continue on the following pages, split between its lines,
     // when the band does not fit the page: the text is never dropped. Elements of the band other than the
@@ -126,6 +130,8 @@ public:
     QString title;
     std::function<QDateTime()> clock; // the print moment; the system's clock when unset
     std::function<QLocale()> locale;  // the language of "Date", asked at each drawing; the default when unset
+    // How "Date" reads; the system's short date format when unset.
+    std::function<QString(const QDate& date)> dateText;
 
     void AddProvider(const QString& dataSet, ReportProvider provider);
     // The value of "Set.Field" or "Field" from the providers alone; invalid when nobody answers.
@@ -174,6 +180,9 @@ private:
     // where the text went.
     void DrawLines(QPainter& painter, const ReportElement& element, const QRectF& box, Context& context,
                    const Lines* lines, int first, int last, bool fits) const;
+    // Lays out every page, drawing them when draw is set; the number of pages, 0 when the device fails.
+    int Layout(QPainter& painter, QPagedPaintDevice& device, Context& context, bool draw) const;
+    bool CountsPages() const;
 
     QList<std::pair<QString, ReportProvider>> FProviders;
     mutable QList<PlacedText> FPlaced;

@@ -204,19 +204,39 @@ void ReportsView::sSpeedButton1Click() {
 void ReportsView::acPdfExportExecute() {
     if (!FReport->Prepare())
         return;
+    const QString autoName = FCarName->currentText();
+    if (!ExportReportPdf(
+            [this](const QString& path, QString* error) { return FReport->ExportPdf(path, error); }, autoName,
+            [this] { edAutoNameExit(); }))
+        return;
+    if (FromHistory && FromHistory())
+        return;
+    // A car name of blanks only would give the history an invisible row.
+    QString name = autoName.trimmed();
+    if (name.isEmpty())
+        name = tr("Изм. компрессии ") + QString::number(NextCompressionNumber ? NextCompressionNumber() : 1);
+    // Nothing is kept when nothing is finished or the test is kept already: the last folder stands.
+    if (ArchiveCylinders) {
+        const QString kept = ArchiveCylinders(name);
+        if (!kept.isEmpty())
+            log_compres_patch = kept;
+    }
+}
+
+bool ReportsView::ExportReportPdf(const std::function<bool(const QString& path, QString* error)>& write,
+                                  const QString& autoName, const std::function<void()>& listed) {
     const QString folder = FSettings.ExportFolder();
     QDir().mkpath(folder);
     const QString path = JoinPath(folder, ReportPdfName(QDateTime::currentDateTime()));
     QString error;
-    if (!FReport->ExportPdf(path, &error)) {
+    if (!write || !write(path, &error)) {
         if (FPreview->isVisible())
             FPreview->ShowMessage(tr("Отчет не сохранен: %1").arg(error.toHtmlEscaped()), true);
         if (Warn)
             Warn(tr("Сообщение"), tr("Отчет не сохранен: %1").arg(error));
-        return;
+        return false;
     }
     FLastPdf = path;
-    const QString autoName = FCarName->currentText();
     // The PDF is written whatever becomes of its row: a history that cannot be kept is reported.
     try {
         try {
@@ -232,7 +252,8 @@ void ReportsView::acPdfExportExecute() {
             Warn(tr("Сообщение"), QString::fromUtf8(e.what()));
     }
     LoadReportList();
-    edAutoNameExit();
+    if (listed)
+        listed();
     if (Notice)
         Notice(tr("Отчет сохранен: %1").arg(QDir::toNativeSeparators(path)));
     // The preview covers the main window: it says so itself.
@@ -240,18 +261,7 @@ void ReportsView::acPdfExportExecute() {
         FPreview->ShowMessage(tr("Отчет сохранен: %1. <a href=\"%2\">Открыть папку</a>")
                                   .arg(QFileInfo(path).fileName().toHtmlEscaped(),
                                        QUrl::fromLocalFile(folder).toString().toHtmlEscaped()));
-    if (FromHistory && FromHistory())
-        return;
-    // A car name of blanks only would give the history an invisible row.
-    QString name = autoName.trimmed();
-    if (name.isEmpty())
-        name = tr("Изм. компрессии ") + QString::number(NextCompressionNumber ? NextCompressionNumber() : 1);
-    // Nothing is kept when nothing is finished or the test is kept already: the last folder stands.
-    if (ArchiveCylinders) {
-        const QString kept = ArchiveCylinders(name);
-        if (!kept.isEmpty())
-            log_compres_patch = kept;
-    }
+    return true;
 }
 
 void ReportsView::btCoomentPredUst() {

@@ -76,6 +76,12 @@ public:
     QAction* PdfAction() const { return FPdfAction; }
     // What the report shows now.
     CompressionReportInput Input() const;
+    // Exports a report as every report is exported: a PDF named after the moment into the export folder,
+    // listed in the report history under autoName (with the file's name), the list shown again. write
+    // writes the PDF whole to the path it is given; listed runs once the list is shown again. False, with
+    // a warning shown, when no PDF was written.
+    bool ExportReportPdf(const std::function<bool(const QString& path, QString* error)>& write,
+                         const QString& autoName, const std::function<void()>& listed = {});
     // The file the last export wrote; empty before.
     QString LastPdf() const { return FLastPdf; }
 

@@ -2,16 +2,21 @@
 #pragma once
 
 #include "sensortest/SensProfile.h"
+#include "sensortest/TestVerdict.h"
 
 #include <QDateTime>
 #include <QFrame>
+#include <QIcon>
 #include <QList>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DeviationChart;
+class QAction;
 class QKeyEvent;
+class QTreeWidget;
 class QTreeWidgetItem;
 class TFormEditor;
 class TFReportPrew;
@@ -23,8 +28,14 @@ class TFrameSenserTest;
 
 // The sensor-test page: the stored profiles (setpoint lists for a sensor, with the allowed deviation),
 // the profile under test with its setpoints and readings, the test run (the operator sets the bench to
-// each setpoint in turn and presses SAVE, which takes the instrument's last reading), the deviation
-// chart, and the hand-over to the test report. The page keeps nothing of a run on disk.
+// each setpoint in turn and presses SAVE, which takes the instrument's current reading), the deviation
+// chart, the verdict against the tolerance, and the hand-over to the test report. The page keeps
+// nothing of a run on disk.
+//
+// The run follows its list: the readings it took belong to their rows, and the chart, the marks, the
+// verdict and the report are made from the rows. Any change of the list while the run goes on (a setpoint
+// added, edited or deleted, another profile opened, a new one started) ends the run. A reading of the
+// run is taken again by selecting its row and pressing SAVE, during the run or after it.
 class TFrameSenserTest : public QFrame {
     Q_OBJECT
 public:
@@ -39,6 +50,8 @@ public:
     std::function<void(uint32_t code)> SetSenserFromValue;
     // The common preview window, and the workshop and executor values of the compression report.
     std::function<TFReportPrew*()> Preview;
+    // Exports the prepared report to PDF as every report is exported, listed under autoName.
+    std::function<bool(TTestReport& report, const QString& autoName)> ExportReportPdf;
     std::function<void(const QString& VarName, QVariant& Value)> CompressiaGetValue;
     // Reads the workshop and executor afresh before a report.
     std::function<void()> PrepareHeader;
@@ -53,6 +66,10 @@ public:
     TFormEditor& Editor() const { return *FEditor; }
     TTestReport& Report() const { return *FReport; }
     DeviationChart& Chart() const;
+    // The action of the preview's PDF button while the test report is shown.
+    QAction* PdfAction() const { return FPdfAction; }
+    // The test's outcome as it stands: the readings of the run against the tolerance.
+    TestVerdict Verdict() const;
     // The store; null when it cannot be opened (the problem was shown).
     TSensProfile* Store();
 
@@ -62,6 +79,10 @@ public:
 
 public slots:
     void WMTestPressure(int value);
+    // No current reading: the read failed or the instrument went away.
+    void WMTestPressureLost();
+    // The user chose a sensor on the main window: a profile saved now takes that one.
+    void SensorChosen();
     void tbProfileShow();
     void tbResultShow();
     void sSpinEdit1Change();
@@ -80,15 +101,33 @@ public slots:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the instruction line says when SAVE has nothing to take.
+    enum class Note { None, NoSetpoints, Stopped };
+
     void FillProfileList();
     void SaveProfile(bool askName);
     void SetToleranceAxis();
     void ShowSheet(QWidget* sheet);
     QTreeWidgetItem* AddRow(const QString& setpoint);
-    void SetPrompt(int row);
+    bool Running() const;
+    // The row SAVE takes the reading for: a selected row whose reading the run took (taken again), else
+    // the running test's next setpoint; -1 for none.
+    int SaveTarget() const;
+    // The list changed: a running test ends, and what is made of the rows is made again.
+    void ListChanged();
+    void ExportReport();
+    // One row's reading, deviation and mark; then the chart, the verdict, the instruction line and SAVE.
+    void ShowRow(QTreeWidgetItem* row);
+    // fit: the columns fitted to every row's texts.
+    void ShowResults(bool fit = true);
+    void ShowNote();
+    void ShowNoteText();
+    void UpdateSave();
+    void FitColumns();
     // A store action; its failure is shown and ends the action.
     bool Guard(const std::function<void(TSensProfile&)>& action);
 
@@ -96,4 +135,10 @@ private:
     std::unique_ptr<TFormEditor> FEditor;
     std::unique_ptr<TTestReport> FReport;
     std::unique_ptr<TSensProfile> FStore;
+    QAction* FPdfAction;
+    std::optional<int> FReading; // the instrument's current reading; none without one
+    uint32_t FProfileSense = 0;  // the sensor of the profile on the page, until the user chooses another
+    Note FNote = Note::None;
+    bool FShownOnce = false;
+    QIcon FWithinIcon, FOutsideIcon;
 };

@@ -154,9 +154,10 @@ QStringList TSensProfile::SplitSetpoints(const QString& text) {
     return text.split(QLatin1Char(';'), Qt::KeepEmptyParts);
 }
 
-void TSensProfile::AddProfile(const QString& AName, const QStringList* AValues, const TPRSetting& ASeting) {
+QString TSensProfile::AddProfile(const QString& AName, const QStringList* AValues,
+                                 const TPRSetting& ASeting) {
     if (!AValues)
-        return;
+        return {};
     WaitCursor wait;
     try {
         bool stored = false;
@@ -184,8 +185,14 @@ void TSensProfile::AddProfile(const QString& AName, const QStringList* AValues, 
                            {QStringLiteral(":SensRange"), qint64(ASeting.SenseRange)},
                            {QStringLiteral(":ToleranceTest"), qint64(ASeting.ToleranceTest)}});
     } catch (const SqliteError& e) {
+        // The write is its own transaction and was committed before the compaction began.
+        if (e.statement() > 0)
+            return tr("Профиль «%1» сохранён, но файл базы профилей %2 не удалось сжать.")
+                       .arg(AName, FFileName) +
+                   QLatin1Char('\n') + Problem(e);
         throw Failure(tr("Не удалось сохранить профиль «%1» в базу профилей %2.").arg(AName, FFileName), e);
     }
+    return {};
 }
 
 void TSensProfile::GetProfile(const QString& AName, QStringList& AValues, TPRSetting& ASeting) {

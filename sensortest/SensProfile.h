@@ -56,8 +56,9 @@ public:
     TSensProfile& operator=(const TSensProfile&) = delete;
 
     // Saves the profile AName (inserted, or every row of that name updated) and compacts the file in the
-    // same call. Does nothing without a list.
-    void AddProfile(const QString& AName, const QStringList* AValues, const TPRSetting& ASeting);
+    // same call. Does nothing without a list. Throws when the profile was not saved; when it was saved but
+    // the compaction after it failed, returns what went wrong with the compaction (empty otherwise).
+    QString AddProfile(const QString& AName, const QStringList* AValues, const TPRSetting& ASeting);
     // Loads the profile AName: AValues always emptied, then filled with its setpoints; ASeting
     // overwritten only when the profile exists.
     void GetProfile(const QString& AName, QStringList& AValues, TPRSetting& ASeting);

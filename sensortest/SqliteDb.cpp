@@ -46,8 +46,8 @@ void Bind(sqlite3* db, sqlite3_stmt* stmt, const SqliteParams& params) {
 
 } // namespace
 
-SqliteError::SqliteError(int code, const QString& message)
-    : std::runtime_error(message.toStdString()), FCode(code), FMessage(message) {}
+SqliteError::SqliteError(int code, const QString& message, int statement)
+    : std::runtime_error(message.toStdString()), FCode(code), FMessage(message), FStatement(statement) {}
 
 SqliteDb::SqliteDb(const QString& path, Mode mode) {
     int flags = SQLITE_OPEN_EXRESCODE;
@@ -86,19 +86,25 @@ void SqliteDb::Execute(const QString& sql, const SqliteParams& params) {
     const QByteArray text = sql.toUtf8();
     const char* tail = text.constData();
     const char* const end = tail + text.size();
-    while (tail < end) {
-        sqlite3_stmt* stmt = nullptr;
-        int rc = sqlite3_prepare_v2(FDb, tail, int(end - tail), &stmt, &tail);
-        if (rc != SQLITE_OK)
-            Fail(rc);
-        if (!stmt) // only blanks or a comment were left
-            continue;
-        StmtGuard guard{stmt};
-        Bind(FDb, stmt, params);
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    int statement = 0;
+    try {
+        while (tail < end) {
+            sqlite3_stmt* stmt = nullptr;
+            int rc = sqlite3_prepare_v2(FDb, tail, int(end - tail), &stmt, &tail);
+            if (rc != SQLITE_OK)
+                Fail(rc);
+            if (!stmt) // only blanks or a comment were left
+                continue;
+            StmtGuard guard{stmt};
+            Bind(FDb, stmt, params);
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            }
+            if (rc != SQLITE_DONE)
+                Fail(rc);
+            ++statement;
         }
-        if (rc != SQLITE_DONE)
-            Fail(rc);
+    } catch (const SqliteError& e) {
+        throw SqliteError(e.code(), e.message(), statement);
     }
 }
 

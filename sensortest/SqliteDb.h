@@ -13,13 +13,16 @@ struct sqlite3_stmt;
 // A failed SQLite call: SQLite's primary result code and its own message (English, as SQLite words it).
 class SqliteError : public std::runtime_error {
 public:
-    SqliteError(int code, const QString& message);
+    SqliteError(int code, const QString& message, int statement = 0);
     int code() const { return FCode; }
     QString message() const { return FMessage; }
+    // Which statement of a text run by Execute failed, from 0: those before it ran to their end.
+    int statement() const { return FStatement; }
 
 private:
     int FCode;
     QString FMessage;
+    int FStatement;
 };
 
 // Named parameters of a statement text, ":Name" spelt with its colon. Values: QString (text),
@@ -40,7 +43,8 @@ public:
     SqliteDb& operator=(const SqliteDb&) = delete;
 
     // Runs every statement of sql in order, in this one call, each with the parameters it names; rows a
-    // statement returns are dropped. A text such as "UPDATE ...; VACUUM;" runs whole.
+    // statement returns are dropped. A text such as "UPDATE ...; VACUUM;" runs whole. A statement that
+    // fails stops the text there; the error says which one it was.
     void Execute(const QString& sql, const SqliteParams& params = {});
 
     sqlite3* handle() const { return FDb; }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sensortest/TestReport.h"
 
+#include "core/LanguageDispatcher.h"
 #include "reports/ReportPrewiew.h"
 
 #include <QFontMetricsF>
@@ -22,10 +23,17 @@ const QString Captions = QStringLiteral("Captions");
 constexpr double Width = 190;      // between the side margins, millimetres
 constexpr double PageHeight = 297; // A4
 constexpr double Margin = 10;
-constexpr double CellWidth = 47;
 constexpr double RowHeight = 7;
 constexpr double ChartHeight = 83;
-constexpr int MasterDataResult = 5; // the result table's band in the page's list
+// The result table's columns: number, setpoint, reading, deviation, the mark against the tolerance.
+constexpr double CellWidths[5] = {24, 36, 46, 36, 46};
+constexpr int SensorBandIndex = 2;  // the sensor band, with the outcome, in the page's list
+constexpr int MasterDataResult = 6; // the result table's band
+constexpr int FooterIndex = 8;      // the page footer
+constexpr int VerdictElement = 3;   // the outcome in the sensor band
+constexpr int PagesElement = 3;     // the page numbers in the footer
+const QColor PassedColour(0x15, 0x80, 0x3d);
+const QColor FailedColour(0xb9, 0x1c, 0x1c);
 // The grid keeps its increment of 1 until lines would come closer than this many to the axis.
 constexpr int MostGridLines = 12;
 
@@ -97,38 +105,56 @@ ReportBand CaptionedTextBand(const QString& caption, const QString& text, bool r
 
 ReportBand SensorBand() {
     return Band(
-        ReportBand::Master, 15,
+        ReportBand::Master, 21,
         {
             ReportElement::TextBox({1, 1, Width - 2, 5}, Field(Captions, QStringLiteral("NSenser")) +
                                                              QStringLiteral(": ") +
                                                              Field(User, QStringLiteral("SenserNumber"))),
-            ReportElement::HorizontalRule(0, 7, Width),
-            ReportElement::TextBox({1, 8, Width - 2, 6}, Field(Captions, QStringLiteral("Deviation_senser")),
+            ReportElement::TextBox({1, 7, 70, 5}, Field(Captions, QStringLiteral("ToleranceCaption")) +
+                                                      QStringLiteral(": ") +
+                                                      Field(User, QStringLiteral("Tolerance"))),
+            ReportElement::HorizontalRule(0, 13, Width),
+            // VerdictElement: its colour follows the outcome.
+            ReportElement::TextBox({72, 7, Width - 73, 5}, Field(User, QStringLiteral("Verdict")),
+                                   ReportFont().Bold(), Qt::AlignRight | Qt::AlignTop),
+            ReportElement::TextBox({1, 14, Width - 2, 6}, Field(Captions, QStringLiteral("Deviation_senser")),
                                    Sized(12, QFont::Bold), Qt::AlignCenter),
         });
 }
 
+ReportBand TableTitleBand() {
+    return Band(ReportBand::Master, 9,
+                {ReportElement::TextBox({1, 1, Width - 2, 6}, Field(Captions, QStringLiteral("ResTest")),
+                                        Sized(12, QFont::Bold), Qt::AlignCenter)});
+}
+
+// The heading cells, again at the top of each page the rows run onto.
 ReportBand TableHeadingBand() {
-    ReportBand band =
-        Band(ReportBand::Master, 16,
-             {ReportElement::TextBox({1, 1, Width - 2, 6}, Field(Captions, QStringLiteral("ResTest")),
-                                     Sized(12, QFont::Bold), Qt::AlignCenter)});
-    const QString names[4] = {QStringLiteral("NTest"), QStringLiteral("Setpoint"), QStringLiteral("Mesured"),
-                              QStringLiteral("Deviation")};
-    for (int i = 0; i < 4; ++i)
-        band.elements << ReportElement::TextBox({1 + i * CellWidth, 9, CellWidth, RowHeight},
+    ReportBand band = Band(ReportBand::Master, RowHeight, {});
+    band.heading = true;
+    const QString names[5] = {QStringLiteral("NTest"), QStringLiteral("Setpoint"), QStringLiteral("Mesured"),
+                              QStringLiteral("Deviation"), QStringLiteral("Mark")};
+    double left = 1;
+    for (int i = 0; i < 5; ++i) {
+        band.elements << ReportElement::TextBox({left, 0, CellWidths[i], RowHeight},
                                                 Field(Captions, names[i]), ReportFont().Bold(),
                                                 Qt::AlignCenter, FrameAll);
+        left += CellWidths[i];
+    }
     return band;
 }
 
 ReportBand TableRowBand() {
     ReportBand band = Band(ReportBand::Master, RowHeight, {});
-    const QString names[4] = {QStringLiteral("_TestNum"), QStringLiteral("_TestSetpoint"),
-                              QStringLiteral("_TestResult"), QStringLiteral("_TestDeltaRes")};
-    for (int i = 0; i < 4; ++i)
-        band.elements << ReportElement::TextBox({1 + i * CellWidth, 0, CellWidth, RowHeight},
-                                                Field(Rows, names[i]), {}, Qt::AlignCenter, FrameAll);
+    const QString names[5] = {QStringLiteral("_TestNum"), QStringLiteral("_TestSetpoint"),
+                              QStringLiteral("_TestResult"), QStringLiteral("_TestDeltaRes"),
+                              QStringLiteral("_TestMark")};
+    double left = 1;
+    for (int i = 0; i < 5; ++i) {
+        band.elements << ReportElement::TextBox({left, 0, CellWidths[i], RowHeight}, Field(Rows, names[i]),
+                                                {}, Qt::AlignCenter, FrameAll);
+        left += CellWidths[i];
+    }
     return band;
 }
 
@@ -141,8 +167,18 @@ ReportBand FooterBand() {
         {
             ReportElement::Frame({0, pageTop, Width, PageHeight - 2 * Margin}),
             ReportElement::HorizontalRule(0, 0.5, Width),
-            ReportElement::TextBox({1, 1, 60, 5}, QStringLiteral("[Date] [Time]"), ReportFont().Bold()),
+            ReportElement::TextBox({1, 1, 90, 5}, QStringLiteral("[Date] [Time]"), ReportFont().Bold()),
+            // PagesElement: its text in the language of the moment (ApplyLanguage).
+            ReportElement::TextBox({Width - 61, 1, 60, 5}, QString(), ReportFont().Bold(),
+                                   Qt::AlignRight | Qt::AlignTop),
         });
+}
+
+// The language the program shows now.
+QLocale ShownLocale() {
+    return LanguageDispatcher::instance().ActiveLanguage() == LanguageDispatcher::English
+               ? QLocale(QLocale::English, QLocale::UnitedKingdom)
+               : QLocale(QLocale::Russian, QLocale::Russia);
 }
 
 // Grid increment: 1, or the next of 2, 5, 10, 20, 50 … that keeps the lines countable.
@@ -190,10 +226,12 @@ TTestReport::TTestReport() {
                    CaptionedTextBand(QStringLiteral("Client"), QStringLiteral("ClientInfo"), false),
                    SensorBand(),
                    chart,
+                   TableTitleBand(),
                    TableHeadingBand(),
                    rows,
                    CaptionedTextBand(QStringLiteral("Note"), QStringLiteral("ReportNote"), true),
                    FooterBand()};
+    Q_ASSERT(FPage.bands[MasterDataResult].onRow && FPage.bands[FooterIndex].kind == ReportBand::PageFooter);
     FPage.AddProvider(Company, [this](const QString& name, QVariant& value) {
         if (CompressiaGetValue)
             CompressiaGetValue(name, value);
@@ -218,6 +256,13 @@ void TTestReport::frxUserDataSet1GetValue(const QString& VarName, QVariant& Valu
         Value = row.TestResult;
     else if (VarName == QLatin1String("_TestDeltaRes"))
         Value = row.TestDeltaRes;
+    else if (VarName == QLatin1String("_TestMark") && Tolerance)
+        Value = TestVerdict::Within(row.TestSetpoint, row.TestResult, *Tolerance) ? tr("в допуске")
+                                                                                  : tr("вне допуска");
+    // A reading not taken is no value: its cells stay empty.
+    if (!row.Measured && (VarName == QLatin1String("_TestResult") ||
+                          VarName == QLatin1String("_TestDeltaRes") || VarName == QLatin1String("_TestMark")))
+        Value = QString();
 }
 
 void TTestReport::UserDataSetReportGetValue(const QString& VarName, QVariant& Value) const {
@@ -227,6 +272,25 @@ void TTestReport::UserDataSetReportGetValue(const QString& VarName, QVariant& Va
         Value = ReportNote;
     else if (VarName == QLatin1String("ClientInfo"))
         Value = ClientInfo;
+    else if (VarName == QLatin1String("Tolerance"))
+        Value = Tolerance ? QStringLiteral("±%1 ").arg(*Tolerance) + tr("бар") : QString();
+    else if (VarName == QLatin1String("Verdict"))
+        Value = Verdict().Text();
+}
+
+TestVerdict TTestReport::Verdict() const {
+    TestVerdict verdict;
+    if (!Tolerance)
+        return verdict;
+    verdict.points = int(TestData.size());
+    for (const TReportData& row : TestData) {
+        if (!row.Measured)
+            continue;
+        ++verdict.taken;
+        if (!TestVerdict::Within(row.TestSetpoint, row.TestResult, *Tolerance))
+            ++verdict.outside;
+    }
+    return verdict;
 }
 
 void TTestReport::ReportGetValue(const QString& VarName, QVariant& Value) const {
@@ -248,6 +312,10 @@ void TTestReport::ReportGetValue(const QString& VarName, QVariant& Value) const 
         Value = tr("Фактическое значение");
     else if (VarName == QLatin1String("Deviation"))
         Value = tr("Отклонение");
+    else if (VarName == QLatin1String("Mark"))
+        Value = tr("Оценка");
+    else if (VarName == QLatin1String("ToleranceCaption"))
+        Value = tr("Допуск отклонения");
     else if (VarName == QLatin1String("Note"))
         Value = tr("Примечание");
 }
@@ -255,12 +323,26 @@ void TTestReport::ReportGetValue(const QString& VarName, QVariant& Value) const 
 bool TTestReport::Prepare() {
     FChartCopy = FCHart;
     FPage.bands[MasterDataResult].rows = int(TestData.size());
+    const TestVerdict::Outcome outcome = Verdict().outcome();
+    FPage.bands[SensorBandIndex].elements[VerdictElement].font.color =
+        outcome == TestVerdict::Passed   ? PassedColour
+        : outcome == TestVerdict::Failed ? FailedColour
+                                         : Qt::black;
     FRow = 0;
     FPrepared = true;
     return true;
 }
 
+void TTestReport::ApplyLanguage() {
+    // The field names stay in the text as they are: the page puts the numbers in.
+    FPage.bands[FooterIndex].elements[PagesElement].content = tr("Страница [Page] из [Pages]");
+    FPage.dateText = [](const QDate& date) {
+        return ShownLocale().toString(date, QStringLiteral("d MMMM yyyy"));
+    };
+}
+
 void TTestReport::Print(QPrinter& printer) {
+    ApplyLanguage();
     if (FPrepared)
         FPage.Print(printer);
     FRow = 0;
@@ -272,18 +354,20 @@ bool TTestReport::ExportPdf(const QString& path, QString* error) {
             *error = tr("Отчет не подготовлен");
         return false;
     }
+    ApplyLanguage();
     const bool written = FPage.ExportPdf(path, error);
     FRow = 0;
     return written;
 }
 
-void TTestReport::ExecutePreview(TFReportPrew& preview) {
+void TTestReport::ExecutePreview(TFReportPrew& preview, QAction* pdf) {
     if (!Prepare())
         return;
     preview.Render = [this](QPrinter& printer) { Print(printer); };
-    preview.BindPdfAction(nullptr);
+    preview.BindPdfAction(pdf);
     preview.FOnPrint = nullptr;
     preview.exec();
+    preview.BindPdfAction(nullptr);
     preview.Render = nullptr;
 }
 
@@ -301,11 +385,13 @@ void TTestReport::DrawChart(QPainter& p, const QRectF& box, double pxPerMm) cons
     const QList<double> xTicks = Ticks(xMin, xMax);
     const QList<double> yTicks = Ticks(yMin, yMax);
     const QLocale locale;
-    // A bottom tick at a point's index carries the point's label, any other its number.
+    // A bottom tick at a point's row carries the point's label, any other its number.
     const auto bottomLabel = [&](double x) {
         const double index = std::round(x);
-        if (std::abs(x - index) < 1e-9 && index >= 0 && index < chart.points.size())
-            return chart.points.at(qsizetype(index)).first;
+        if (std::abs(x - index) < 1e-9)
+            for (const DeviationPoint& point : chart.points)
+                if (point.x == int(index))
+                    return point.label;
         return locale.toString(x);
     };
 
@@ -332,6 +418,18 @@ void TTestReport::DrawChart(QPainter& p, const QRectF& box, double pxPerMm) cons
         p.drawText(QRectF(box.left(), box.top(), box.width(), titleRoom), Qt::AlignCenter, chart.title);
     }
 
+    // The tolerance band under the grid.
+    if (chart.tolerance > 0) {
+        const double top = py(std::min(chart.tolerance, yMax)), bottom = py(std::max(-chart.tolerance, yMin));
+        if (bottom > top) {
+            const QRectF band(plot.left(), top, plot.width(), bottom - top);
+            p.fillRect(band, QColor(0x16, 0xa3, 0x4a, 40));
+            p.setPen(QPen(QColor(0x16, 0xa3, 0x4a), mm(0.2), Qt::DashLine));
+            p.drawLine(band.topLeft(), band.topRight());
+            p.drawLine(band.bottomLeft(), band.bottomRight());
+        }
+    }
+
     QPen grid(QColor(150, 150, 150), mm(0.15), Qt::DashDotLine);
     p.setPen(grid);
     for (double x : xTicks)
@@ -356,13 +454,13 @@ void TTestReport::DrawChart(QPainter& p, const QRectF& box, double pxPerMm) cons
         p.restore();
     }
 
-    // The series: a point outside the vertical range lies outside the drawn band.
+    // The series, each point marked within the band (a ring) or outside it (a larger disc).
     if (chart.points.isEmpty())
         return;
-    p.setClipRect(plot.adjusted(-mm(0.5), -mm(0.5), mm(0.5), mm(0.5)));
+    p.setClipRect(plot.adjusted(-mm(1.5), -mm(1.5), mm(1.5), mm(1.5)));
     QPainterPath line;
     for (qsizetype i = 0; i < chart.points.size(); ++i) {
-        const QPointF at(px(double(i)), py(chart.points.at(i).second));
+        const QPointF at(px(chart.points.at(i).x), py(chart.points.at(i).y));
         if (i == 0)
             line.moveTo(at);
         else
@@ -370,8 +468,18 @@ void TTestReport::DrawChart(QPainter& p, const QRectF& box, double pxPerMm) cons
     }
     const QColor red(220, 0, 0);
     p.setPen(QPen(red, mm(0.5), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
     p.drawPath(line);
-    p.setBrush(red);
-    for (qsizetype i = 0; i < chart.points.size(); ++i)
-        p.drawEllipse(QPointF(px(double(i)), py(chart.points.at(i).second)), mm(0.7), mm(0.7));
+    for (const DeviationPoint& point : chart.points) {
+        const QPointF at(px(point.x), py(point.y));
+        if (point.outside) {
+            p.setPen(QPen(QColor(0xb9, 0x1c, 0x1c), mm(0.2)));
+            p.setBrush(QColor(0xb9, 0x1c, 0x1c));
+            p.drawEllipse(at, mm(1.1), mm(1.1));
+        } else {
+            p.setPen(QPen(QColor(0x16, 0xa3, 0x4a), mm(0.3)));
+            p.setBrush(Qt::white);
+            p.drawEllipse(at, mm(0.8), mm(0.8));
+        }
+    }
 }

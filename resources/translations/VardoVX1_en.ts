@@ -1968,6 +1968,42 @@
         <source>&amp;Примечания</source>
         <translation>&amp;Notes</translation>
     </message>
+    <message>
+        <source>Отклонение</source>
+        <translation>Deviation</translation>
+    </message>
+    <message>
+        <source>Экспорт отчета в PDF</source>
+        <translation>Export report to PDF</translation>
+    </message>
+    <message>
+        <source>Профиль не сохранен: не выбран датчик. Подключите прибор и выберите датчик.</source>
+        <translation>The profile was not saved: no sensor is selected. Connect the instrument and select a sensor.</translation>
+    </message>
+    <message>
+        <source>Профиль не сохранен: название не может быть пустым.</source>
+        <translation>The profile was not saved: the name cannot be empty.</translation>
+    </message>
+    <message>
+        <source>Повторное измерение. Установите давление на стенде: %1</source>
+        <translation>Re-take. Set bench pressure: %1</translation>
+    </message>
+    <message>
+        <source>Тест остановлен: список уставок изменен.</source>
+        <translation>Test stopped: the setpoint list changed.</translation>
+    </message>
+    <message>
+        <source>В допуске</source>
+        <translation>Within tolerance</translation>
+    </message>
+    <message>
+        <source>Вне допуска</source>
+        <translation>Outside tolerance</translation>
+    </message>
+    <message>
+        <source>Тест датчика</source>
+        <translation>Sensor test</translation>
+    </message>
 </context>
 <context>
     <name>TLogRead</name>
@@ -2050,6 +2086,10 @@
         <source>Не удалось удалить профиль «%1» из базы профилей %2.</source>
         <translation>Cannot delete the profile “%1” from the profile database %2.</translation>
     </message>
+    <message>
+        <source>Профиль «%1» сохранён, но файл базы профилей %2 не удалось сжать.</source>
+        <translation>The profile “%1” was saved, but the profile database %2 could not be compacted.</translation>
+    </message>
 </context>
 <context>
     <name>TTestReport</name>
@@ -2096,6 +2136,45 @@
     <message>
         <source>Отчет не подготовлен</source>
         <translation>The report is not prepared</translation>
+    </message>
+    <message>
+        <source>в допуске</source>
+        <translation>within tolerance</translation>
+    </message>
+    <message>
+        <source>вне допуска</source>
+        <translation>outside tolerance</translation>
+    </message>
+    <message>
+        <source>бар</source>
+        <translation>bar</translation>
+    </message>
+    <message>
+        <source>Оценка</source>
+        <translation>Assessment</translation>
+    </message>
+    <message>
+        <source>Допуск отклонения</source>
+        <translation>Deviation tolerance</translation>
+    </message>
+    <message>
+        <source>Страница [Page] из [Pages]</source>
+        <translation>Page [Page] of [Pages]</translation>
+    </message>
+</context>
+<context>
+    <name>TestVerdict</name>
+    <message>
+        <source>Тест пройден: все точки в допуске</source>
+        <translation>Passed: every point within tolerance</translation>
+    </message>
+    <message>
+        <source>Тест не пройден: вне допуска %1 из %2 точек</source>
+        <translation>Failed: %1 of %2 points outside tolerance</translation>
+    </message>
+    <message>
+        <source>Тест не завершён: снято %1 из %2 точек</source>
+        <translation>Not finished: %1 of %2 points taken</translation>
     </message>
 </context>
 <context>

@@ -716,6 +716,63 @@ private slots:
         QCOMPARE(play.i_pressure_pos, 10000);
     }
 
+    // A sensor chosen while a poll's answers are on their way stays chosen: the instrument's index in
+    // them was read before the choice reached it. The next poll tells the instrument, which follows.
+    void aChoiceOutranksAnIndexReadBeforeIt() {
+        FBus->PlugInstrument();
+        LiveView& live = FWindow->Start();
+        auto* list = FWindow->Find<QComboBox>("SenseList");
+        FClock.Advance(50);
+        for (int i = 0; i < 2; ++i) {
+            live.Poll().Timer2Timer();
+            QVERIFY(FWindow->Settle());
+        }
+        const int chosen = list->currentIndex() == 2 ? 1 : 2;
+        live.Poll().Timer2Timer();
+        QVERIFY(live.Poll().PollBusy());
+        list->setCurrentIndex(chosen);
+        live.Sensors().SenselistClouseUp();
+        QVERIFY(FWindow->Settle());
+        QCOMPARE(list->currentIndex(), chosen);
+        for (int i = 0; i < 2; ++i) {
+            live.Poll().Timer2Timer();
+            QVERIFY(FWindow->Settle());
+        }
+        QCOMPARE(list->currentIndex(), chosen);
+        QCOMPARE(FBus->WithInstrument([](SimInstrument& sim) { return sim.SenseIndex(); }), chosen);
+    }
+
+    // The sensor test hears of every reading, and of its absence: a failed pressure read, the instrument
+    // gone.
+    void noReadingIsSaidSo() {
+        FBus->WithInstrument([](SimInstrument& sim) {
+            sim.SetSignal(SimInstrument::Signal::Constant);
+            sim.SetConstantPressure(812);
+        });
+        FBus->PlugInstrument();
+        LiveView& live = FWindow->Start();
+        QSignalSpy readings(&live.Poll(), &LivePoll::TestPressure);
+        QSignalSpy lost(&live.Poll(), &LivePoll::TestPressureLost);
+        // Two ticks bring list and instrument into step: a tick sends nothing more.
+        FClock.Advance(50);
+        for (int i = 0; i < 2; ++i) {
+            live.Poll().Timer2Timer();
+            QVERIFY(FWindow->Settle());
+        }
+        QCOMPARE(readings.size(), 2);
+        QCOMPARE(readings.at(1).at(0).toInt(), 812);
+        QCOMPARE(lost.size(), 0);
+        // Held maximum, maker, sensor index and battery go first: the pressure's command is the ninth.
+        FBus->FailTransferAt(9);
+        live.Poll().Timer2Timer();
+        QVERIFY(FWindow->Settle());
+        QCOMPARE(readings.size(), 2);
+        QCOMPARE(lost.size(), 1);
+        FBus->UnplugInstrument();
+        QVERIFY(FWindow->Settle());
+        QCOMPARE(lost.size(), 2);
+    }
+
     void sensorListWithTheVacuumEntryOnly() {
         FBus->WithInstrument([](SimInstrument& sim) { sim.SetSensorTable(SenseMakerBosch, {0x01000064}); });
         FBus->PlugInstrument();

@@ -123,6 +123,59 @@ private slots:
                      qPrintable(text[1]));
     }
 
+    // A table's heading stands again at the top of every page its rows run onto, and never at the foot of
+    // a page without its first row; every page knows how many there are.
+    void headingOnEveryPage_data() {
+        QTest::addColumn<double>("filler");        // millimetres of page before the heading
+        QTest::addColumn<int>("rows");             // 10 mm each, under a 10 mm heading
+        QTest::addColumn<QList<int>>("firstRows"); // the first row on each page; 0 for a page without rows
+        // 270 mm between the margins and the footer, less the 20 mm title.
+        QTest::newRow("rows over three pages") << 0.0 << 60 << QList<int>{1, 25, 51};
+        QTest::newRow("heading kept with its row") << 235.0 << 3 << QList<int>{0, 1};
+        QTest::newRow("heading and row at the foot") << 225.0 << 3 << QList<int>{1, 2};
+    }
+    void headingOnEveryPage() {
+        QFETCH(double, filler);
+        QFETCH(int, rows);
+        QFETCH(QList<int>, firstRows);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        ReportPage page;
+        ReportBand heading =
+            Band(ReportBand::Master, 10, {ReportElement::TextBox({0, 2, 60, 6}, QStringLiteral("Heading"))});
+        heading.heading = true;
+        page.bands = {
+            Band(ReportBand::Title, 20, {ReportElement::TextBox({0, 0, 60, 6}, QStringLiteral("title"))}),
+            Band(ReportBand::Master, filler, {}),
+            heading,
+            Band(ReportBand::Master, 10,
+                 {ReportElement::TextBox({0, 2, 60, 6}, QStringLiteral("Row [Line];"))}, rows),
+            Band(ReportBand::Master, 10, {ReportElement::TextBox({0, 2, 60, 6}, QStringLiteral("After"))}),
+            Band(ReportBand::PageFooter, 7,
+                 {ReportElement::TextBox({0, 1, 60, 5}, QStringLiteral("Page [Page] of [Pages]"))}),
+        };
+        const QString out = dir.filePath(QStringLiteral("heading.pdf"));
+        QVERIFY(page.ExportPdf(out));
+        QString failure;
+        const QStringList text = pdf::Pages(out, &failure);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(text.size(), firstRows.size());
+        for (int i = 0; i < text.size(); ++i) {
+            const int first = firstRows[i];
+            QVERIFY2(text[i].contains(QStringLiteral("Page %1 of %2").arg(i + 1).arg(text.size())),
+                     qPrintable(text[i]));
+            QCOMPARE(text[i].count(QStringLiteral("Heading")), first > 0 ? 1 : 0);
+            if (first > 0) {
+                QVERIFY2(text[i].contains(QStringLiteral("Row %1;").arg(first)), qPrintable(text[i]));
+                QVERIFY2(!text[i].contains(QStringLiteral("Row %1;").arg(first - 1)), qPrintable(text[i]));
+                // The heading stands above the page's rows.
+                QVERIFY(text[i].indexOf(QStringLiteral("Heading")) < text[i].indexOf(QStringLiteral("Row ")));
+            }
+        }
+        // The band after the rows is no row of the table: it brings no heading of its own.
+        QCOMPARE(text.join(QLatin1Char(' ')).count(QStringLiteral("After")), 1);
+    }
+
     // Each picture is centred in its 60 x 40 mm box: at its own size (96 pixels per inch) unless larger
     // than the box, as large as fits, or filling it; a missing file leaves the box empty.
     void pictures_data() {

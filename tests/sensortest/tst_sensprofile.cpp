@@ -5,6 +5,7 @@
 #include "sensortest/SensProfile.h"
 
 #include "tests/common/TestFolder.h"
+#include "tests/sensortest/SqliteFault.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,6 +58,8 @@ private slots:
     void savedProfileReadsBack();
     void saveKeepsOneRowPerNameAndCompacts_data();
     void saveKeepsOneRowPerNameAndCompacts();
+    void failedCompactionKeepsTheSave_data();
+    void failedCompactionKeepsTheSave();
     void namesCompareExactly();
     void missingNameChangesNothing();
     void badFileIsReportedAndKept_data();
@@ -191,6 +194,61 @@ void TestSensProfile::saveKeepsOneRowPerNameAndCompacts() {
     QCOMPARE(setting.SenseManufacture, QStringLiteral("DENSO"));
     QCOMPARE(setting.SenseRange, 20u);
     QCOMPARE(setting.ToleranceTest, 5);
+}
+
+void TestSensProfile::failedCompactionKeepsTheSave_data() {
+    QTest::addColumn<QString>("name");    // saved while the compaction fails
+    QTest::addColumn<QString>("write");   // the write that then fails
+    QTest::addColumn<QString>("failing"); // for the profile of this name
+    QTest::newRow("stored name updated") << "A"
+                                         << "UPDATE"
+                                         << "A";
+    QTest::newRow("new name added") << "B"
+                                    << "INSERT"
+                                    << "C";
+}
+
+// The write is kept when the compaction after it fails, and the store says what failed; a write that
+// fails stores nothing and throws, whatever the compaction would have done.
+void TestSensProfile::failedCompactionKeepsTheSave() {
+    QFETCH(QString, name);
+    QFETCH(QString, write);
+    QFETCH(QString, failing);
+    sqlite_fault::Install();
+    QTemporaryDir dir;
+    const QString file = DbPath(dir);
+    TSensProfile store(dir.path());
+    const QStringList first{"1"};
+    store.AddProfile(QStringLiteral("A"), &first, TPRSetting::Create(QStringLiteral("BOSCH"), 10, 1));
+
+    const QStringList second{"2", "3"};
+    QString problem;
+    {
+        sqlite_fault::Armed vacuum("VACUUM");
+        problem = store.AddProfile(name, &second, TPRSetting::Create(QStringLiteral("DENSO"), 20, 5));
+    }
+    QVERIFY2(problem.contains(QStringLiteral("«%1» сохранён").arg(name)), qPrintable(problem));
+    QVERIFY2(problem.contains(QStringLiteral("не удалось сжать")), qPrintable(problem));
+    QCOMPARE(Tool(file, QStringLiteral("SELECT SetPoint FROM Data WHERE ProfName='%1'").arg(name))
+                 .value_or(QString()),
+             QStringLiteral("2;3"));
+
+    const QStringList third{"4"};
+    {
+        sqlite_fault::Armed fault(write.toLatin1().constData());
+        try {
+            store.AddProfile(failing, &third, TPRSetting::Create(QStringLiteral("DENSO"), 30, 5));
+            QFAIL("a write that failed was not reported");
+        } catch (const ProfileStoreError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("Не удалось сохранить профиль")),
+                     qPrintable(e.message()));
+        }
+    }
+    QCOMPARE(Tool(file, QStringLiteral("SELECT group_concat(ProfName || '=' || SetPoint, ' ') FROM Data"))
+                 .value_or(QString()),
+             name == QLatin1String("A") ? QStringLiteral("A=2;3") : QStringLiteral("A=1 B=2;3"));
+    // Nothing armed: a save and its compaction as always.
+    QCOMPARE(store.AddProfile(name, &third, TPRSetting::Create(QStringLiteral("DENSO"), 30, 5)), QString());
 }
 
 void TestSensProfile::namesCompareExactly() {

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sensor test report read back from its PDF with poppler's tools: the header, client, sensor and
 // notes with their captions in the language of the moment, one table row per test point (none for a test
-// without setpoints, the first row again after a refill), the chart's labels and axis ranges, and the
-// preview without the PDF button.
+// without setpoints, the first row again after a refill), the chart's labels and axis ranges, the preview
+// with and without the PDF button, each point's mark and the test's outcome, and a long test over nine
+// numbered pages with the table's heading on each, the author set and the date in the shown language.
 #include "sensortest/TestReport.h"
 
+#include "core/LanguageDispatcher.h"
 #include "reports/ReportPrewiew.h"
 #include "tests/reports/PdfTools.h"
 
@@ -72,7 +74,7 @@ QString PageText(TTestReport& report, const QString& path) {
 // What stands in the result table between its heading cells and the notes.
 QString TableBody(const QString& page) {
     static const QRegularExpression body(
-        QStringLiteral("Номер теста Заданное Фактическое значение Отклонение(.*)Примечание:"));
+        QStringLiteral("Номер теста Заданное Фактическое значение Отклонение Оценка(.*)Примечание:"));
     const auto match = body.match(page);
     return match.hasMatch() ? match.captured(1).trimmed() : QStringLiteral("<no table>");
 }
@@ -181,9 +183,9 @@ private slots:
         chart.leftMin = -2;
         chart.leftMax = 2;
         chart.bottomMax = 5;
-        chart.points = {{QStringLiteral("100(98)"), -2},
-                        {QStringLiteral("200(203)"), 3},
-                        {QStringLiteral("300(300)"), 0}};
+        chart.points = {{0, QStringLiteral("100(98)"), -2},
+                        {1, QStringLiteral("200(203)"), 3},
+                        {2, QStringLiteral("300(300)"), 0}};
         chart.title = QStringLiteral("Отклонение");
         report.FCHart = chart;
         QVERIFY(report.Prepare());
@@ -194,6 +196,96 @@ private slots:
             QVERIFY2(words.contains(QString::fromLatin1(word)), word);
         for (const char* word : {"-3", "6"})
             QVERIFY2(!words.contains(QString::fromLatin1(word)), word);
+    }
+
+    // Each taken reading is marked against the tolerance and the test's outcome stands under the sensor
+    // number; a setpoint without a reading shows none, no deviation and no mark.
+    void marksAndOutcome_data() {
+        QTest::addColumn<QList<TReportData>>("data");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("passed") << Points({{100, 98}, {200, 202}})
+                                << QStringLiteral("0 100 98 -2 в допуске 1 200 202 2 в допуске")
+                                << QStringLiteral("Тест пройден: все точки в допуске");
+        QTest::newRow("failed") << Points({{100, 98}, {200, 203}})
+                                << QStringLiteral("0 100 98 -2 в допуске 1 200 203 3 вне допуска")
+                                << QStringLiteral("Тест не пройден: вне допуска 1 из 2 точек");
+        QList<TReportData> unfinished = Points({{100, 101}, {200, 0}});
+        unfinished[1].Measured = false;
+        QTest::newRow("not finished") << unfinished << QStringLiteral("0 100 101 1 в допуске 1 200")
+                                      << QStringLiteral("Тест не завершён: снято 1 из 2 точек");
+    }
+    void marksAndOutcome() {
+        QFETCH(QList<TReportData>, data);
+        QFETCH(QString, table);
+        QFETCH(QString, outcome);
+        TTestReport report;
+        report.TestData = data;
+        report.Tolerance = 2;
+        report.SerialNum = QStringLiteral("SN-1");
+        QVERIFY(report.Prepare());
+        const QString page = PageText(report, Path("marks.pdf"));
+        QCOMPARE(TableBody(page), table);
+        QVERIFY2(page.contains(QStringLiteral("Допуск отклонения: ±2 бар")), qPrintable(page));
+        QVERIFY2(page.contains(outcome), qPrintable(page));
+    }
+
+    // 300 points run over nine pages: the table's heading at the top of each page the rows run onto,
+    // each page numbered of nine, the rows in order without a gap, the author in the PDF's information,
+    // and the date in the language shown when it was printed.
+    void longTestOnNumberedPages() {
+        TTestReport report;
+        QList<QPair<int, int>> points;
+        for (int i = 0; i < 300; ++i)
+            points << QPair<int, int>{10 * (i + 1), 10 * (i + 1) + i % 5 - 2};
+        report.TestData = Points(points);
+        report.Tolerance = 2;
+        QVERIFY(report.Prepare());
+        const QString path = Path("long.pdf");
+        QString error;
+        QVERIFY2(report.ExportPdf(path, &error), qPrintable(error));
+        const QStringList pages = pdf::Pages(path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(pages.size(), 9);
+        const QString heading = QStringLiteral("Номер теста Заданное Фактическое значение Отклонение Оценка");
+        QString rows;
+        for (int i = 0; i < pages.size(); ++i) {
+            QCOMPARE(pages[i].count(heading), 1);
+            QVERIFY2(pages[i].contains(QStringLiteral("Страница %1 из 9").arg(i + 1)), qPrintable(pages[i]));
+            // The rows of the page: after its heading, up to the notes or the footer's date.
+            QString body = pages[i].mid(pages[i].indexOf(heading) + heading.size());
+            body = body.left(body.indexOf(i == pages.size() - 1 ? QStringLiteral("Примечание:")
+                                                                : QStringLiteral("Страница")));
+            rows += body;
+        }
+        QString expected;
+        for (const TReportData& row : report.TestData)
+            expected += QStringLiteral(" %1 %2 %3 %4 в допуске")
+                            .arg(row.TestNum)
+                            .arg(row.TestSetpoint)
+                            .arg(row.TestResult)
+                            .arg(row.TestDeltaRes);
+        // Without the footer's date and time, which end each page.
+        static const QRegularExpression stamp(QStringLiteral(" \\d{1,2} \\S+ \\d{4} \\d\\d:\\d\\d:\\d\\d"));
+        rows.replace(stamp, QString());
+        QCOMPARE(rows.simplified(), expected.simplified());
+        QCOMPARE(pdf::InfoField(pdf::Info(path, &error), QStringLiteral("Author")),
+                 QStringLiteral("Вардо VX1"));
+
+        const QDate today = QDate::currentDate();
+        const QString russianMonth = QLocale(QLocale::Russian).toString(today, QStringLiteral("d MMMM yyyy"));
+        QVERIFY2(pages[0].contains(russianMonth),
+                 qPrintable(russianMonth + QStringLiteral(" | ") + pages[0]));
+        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::English);
+        const bool written = report.ExportPdf(path, &error);
+        const QStringList english = pdf::Pages(path, &error);
+        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
+        QVERIFY(written);
+        QCOMPARE(english.size(), 9);
+        const QString englishDate = QLocale(QLocale::English).toString(today, QStringLiteral("d MMMM yyyy"));
+        QVERIFY2(english[0].contains(englishDate),
+                 qPrintable(englishDate + QStringLiteral(" | ") + english[0]));
+        QVERIFY2(english[8].contains(QStringLiteral("Page 9 of 9")), qPrintable(english[8]));
     }
 
     // The preview shows the prepared report without the PDF button another report may have left bound.
@@ -217,6 +309,29 @@ private slots:
         QVERIFY(!pdfButton);
         QCOMPARE(pages, 1);
         QVERIFY(!preview.isVisible());
+    }
+
+    // Given an export, the preview's PDF button runs it while the report is shown, and only then.
+    void previewWithPdfButton() {
+        TTestReport report;
+        report.TestData = Points({{100, 98}});
+        TFReportPrew preview;
+        QAction pdf;
+        int exported = 0;
+        connect(&pdf, &QAction::triggered, [&] { ++exported; });
+        bool pdfButton = false;
+        QTimer::singleShot(0, &preview, [&] {
+            auto* button = preview.findChild<QToolButton*>(QStringLiteral("ButtPdfExport"));
+            pdfButton = button->isVisible();
+            button->click();
+            preview.reject();
+        });
+        QTimer::singleShot(10000, &preview, &QDialog::reject);
+        report.ExecutePreview(preview, &pdf);
+        QVERIFY(pdfButton);
+        QCOMPARE(exported, 1);
+        preview.findChild<QToolButton*>(QStringLiteral("ButtPdfExport"))->click();
+        QCOMPARE(exported, 1);
     }
 };
 
