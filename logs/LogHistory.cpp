@@ -317,42 +317,36 @@ int TFLogHistory::SelectedPosition(const List& list) const {
     return -1;
 }
 
-void TFLogHistory::Open_cprsExecute() {
+bool TFLogHistory::SelectedCompression(QString& folder, QString& name) {
     const int position = SelectedPosition(FCompres);
     if (position < 0)
-        return;
-    QString folder, name;
+        return false;
+    QString stored;
     try {
-        folder = HistoryGetFilePatch(i_history_compress_patch, position);
+        stored = HistoryGetFilePatch(i_history_compress_patch, position);
         name = HistoryGetName(i_history_compress_patch, position);
     } catch (const HistoryError& e) {
         Report(QString::fromStdString(e.what()));
         Fill(FCompres);
-        return;
+        return false;
     }
-    const QString local = ExistingFolder(folder);
-    if (local.isEmpty())
+    folder = ExistingFolder(stored);
+    return !folder.isEmpty();
+}
+
+void TFLogHistory::Open_cprsExecute() {
+    QString folder, name;
+    if (!SelectedCompression(folder, name))
         return;
     if (OpenCompression)
-        OpenCompression(local, name);
+        OpenCompression(folder, name);
     close();
 }
 
 void TFLogHistory::Csv_cprsExecute() {
-    const int position = SelectedPosition(FCompres);
-    if (position < 0)
-        return;
     QString folder, name;
-    try {
-        folder = HistoryGetFilePatch(i_history_compress_patch, position);
-        name = HistoryGetName(i_history_compress_patch, position);
-    } catch (const HistoryError& e) {
-        Report(QString::fromStdString(e.what()));
-        return;
-    }
-    const QString local = ExistingFolder(folder);
-    if (!local.isEmpty() && ExportCompressionCsv)
-        ExportCompressionCsv(local, name);
+    if (SelectedCompression(folder, name) && ExportCompressionCsv)
+        ExportCompressionCsv(folder, name);
 }
 
 void TFLogHistory::Open_pressExecute() {

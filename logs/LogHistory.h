@@ -95,6 +95,9 @@ private:
     void KeyUp(List& list, QKeyEvent* event);
     // The entry's folder on this system when it is there; otherwise empty, and the user told.
     QString ExistingFolder(const QString& stored);
+    // The selected compression entry's folder on this system and name; false (said to the user where
+    // there is something to say) when none is selected, it cannot be read or its folder is gone.
+    bool SelectedCompression(QString& folder, QString& name);
     void Report(const QString& text);
 
     std::unique_ptr<Ui::TFLogHistory> ui;
