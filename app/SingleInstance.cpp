@@ -3,9 +3,11 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -38,12 +40,13 @@ QString SingleInstance::ServerName(const QString& dataFolder) {
 }
 
 bool SingleInstance::TryAcquire() {
+    if (FLock->isLocked())
+        return true;
     QDir().mkpath(FFolder);
     return FLock->tryLock(0);
 }
 
-void SingleInstance::ListenForOthers(std::function<void()> raise) {
-    FRaise = std::move(raise);
+void SingleInstance::ListenForOthers() {
     if (FServer)
         return;
     FServer = new QLocalServer(this);
@@ -58,17 +61,36 @@ void SingleInstance::ListenForOthers(std::function<void()> raise) {
             socket->deleteLater();
             if (FRaise)
                 FRaise();
+            else
+                FRaiseAsked = true;
         }
     });
 }
 
-bool SingleInstance::AskRunningToRaise() const {
-    QLocalSocket socket;
-    socket.connectToServer(ServerName(FFolder));
-    if (!socket.waitForConnected(2000))
-        return false;
-    socket.write("raise\n");
-    socket.waitForBytesWritten(1000);
-    socket.disconnectFromServer();
-    return true;
+void SingleInstance::OnRaise(std::function<void()> raise) {
+    FRaise = std::move(raise);
+    if (FRaise && FRaiseAsked) {
+        FRaiseAsked = false;
+        FRaise();
+    }
+}
+
+bool SingleInstance::AskRunningToRaise(int waitMs) const {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QLocalSocket socket;
+        socket.connectToServer(ServerName(FFolder));
+        if (socket.waitForConnected(2000)) {
+            socket.write("raise\n");
+            socket.waitForBytesWritten(1000);
+            socket.disconnectFromServer();
+            return true;
+        }
+        // The holder is between taking the lock and listening, or gone; a lock nobody holds any
+        // longer is not worth waiting for.
+        if (waited.elapsed() >= waitMs || FLock->tryLock(0))
+            return false;
+        QThread::msleep(100);
+    }
 }

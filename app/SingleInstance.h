@@ -17,12 +17,17 @@ class SingleInstance : public QObject {
 public:
     explicit SingleInstance(const QString& dataFolder);
     ~SingleInstance() override;
-    // False when another instance holds the lock.
+    // False when another instance holds the lock; true again once this one holds it.
     bool TryAcquire();
-    // For the instance that holds the lock: raise runs when another start asks for the window.
-    void ListenForOthers(std::function<void()> raise);
-    // For a second start: asks the running instance to raise its window; false when it did not answer.
-    bool AskRunningToRaise() const;
+    // For the instance that holds the lock, at once after taking it: other starts may ask from here on.
+    void ListenForOthers();
+    // Runs whenever another start asks for the window; a request that came before the window existed
+    // runs it at once.
+    void OnRaise(std::function<void()> raise);
+    // For a second start: asks the running instance to raise its window. The holder may still be
+    // starting, so it is asked again until waitMs has passed; false when it never answered, or when
+    // it ended meanwhile and this instance took the lock.
+    bool AskRunningToRaise(int waitMs = 10000) const;
 
     static QString LockFilePath(const QString& dataFolder);
     static QString ServerName(const QString& dataFolder);
@@ -32,4 +37,5 @@ private:
     std::unique_ptr<QLockFile> FLock;
     QLocalServer* FServer = nullptr;
     std::function<void()> FRaise;
+    bool FRaiseAsked = false;
 };

@@ -221,10 +221,10 @@ int RunVardoVX1(int argc, char** argv) {
     // One program per data folder: a second start brings the running window to the front and ends
     // before any window of its own exists.
     SingleInstance instance(ProgramFolder());
-    if (!instance.TryAcquire()) {
-        instance.AskRunningToRaise();
+    // A holder that ends while it is asked leaves the lock to this start, which then goes on.
+    if (!instance.TryAcquire() && (instance.AskRunningToRaise() || !instance.TryAcquire()))
         return 0;
-    }
+    instance.ListenForOthers();
     // Logout, shutdown or kill from here on close the program in order, settings saved.
     app.CatchTermination();
 
@@ -274,7 +274,7 @@ int RunVardoVX1(int argc, char** argv) {
             QObject::connect(&form3, &TForm3::FirstPainted, &app, &QApplication::quit, Qt::QueuedConnection);
         }
         form3.show();
-        instance.ListenForOthers([&form3] {
+        instance.OnRaise([&form3] {
             form3.setWindowState((form3.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
             form3.show();
             form3.raise();

@@ -99,10 +99,10 @@ private slots:
         first.setProcessEnvironment(Environment("en_US.UTF-8"));
         first.start(FExe);
         QVERIFY(first.waitForStarted());
-        // The first instance holds the lock and has created its main window.
+        // Asked as soon as the first instance holds the lock, while it may still be building its
+        // window: the request is kept until the window is there.
         const QString demo = FProgram->filePath("demimg.jpg");
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(demo) && QFile::exists(FProgram->filePath("VardoVX1.lock")),
-                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(FProgram->filePath("VardoVX1.lock")), 30000);
 
         // The same data folder reached from another session (another runtime folder): still one program,
         // and the running one brings its window to the front.
@@ -117,15 +117,15 @@ private slots:
             QProcess second;
             second.setProcessEnvironment(env);
             second.start(FExe);
-            QVERIFY(second.waitForFinished(15000));
+            QVERIFY(second.waitForFinished(20000));
             QCOMPARE(second.exitStatus(), QProcess::NormalExit);
             QCOMPARE(second.exitCode(), 0);
             QVERIFY(second.readAllStandardOutput().isEmpty());
+            QTRY_COMPARE_WITH_TIMEOUT((told += first.readAllStandardError()).count("brought this window to the front"),
+                                      starts, 30000);
+            QCOMPARE(first.state(), QProcess::Running);
             // Had the second process built and closed a main window, it would have removed the picture.
             QVERIFY(QFile::exists(demo));
-            QCOMPARE(first.state(), QProcess::Running);
-            QTRY_COMPARE_WITH_TIMEOUT((told += first.readAllStandardError()).count("brought this window to the front"),
-                                      starts, 10000);
         }
 
         first.kill();
