@@ -683,6 +683,53 @@ private slots:
         QCOMPARE(values->range().upper, sensorTop);
     }
 
+    // Opened from the history, a test of six cylinders at up to 1,250 (far above the sensor's scale)
+    // gives each cylinder a report picture with its curve on it: the rise and the plateau, which
+    // lies in the right half of the picture, all on the scale of the test's highest cylinder, so that
+    // a higher cylinder's plateau lies higher.
+    void historyTestPicturesShowTheCurves() {
+        LiveView& live = *FWindow->live;
+        const QString kept = FFolder->filePath("windows6");
+        const QList<int> maxima = {1150, 1250, 800, 1200, 950, 1100};
+        for (int i = 0; i < maxima.size(); ++i)
+            WriteCylinder(kept, i, maxima[i], 10100);
+        FTest->LogCompresToChart(kept);
+        QVERIFY(FWarnings.isEmpty());
+        const QColor curve = live.Chart().Chart()->graph(ChartView::Curve)->pen().color();
+        QList<int> tops;
+        for (int i = 0; i < maxima.size(); ++i) {
+            const QString path = live.Chart().ReportPicturePath(QStringLiteral("pressure_%1").arg(i + 1));
+            const QImage picture(path);
+            QVERIFY2(!picture.isNull(), qPrintable(path));
+            int inRightHalf = 0;
+            int top = picture.height();
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    if (picture.pixelColor(x, y) == curve) {
+                        top = std::min(top, y);
+                        if (x > picture.width() / 2)
+                            ++inRightHalf;
+                    }
+            const QString which = QStringLiteral("cylinder %1: %2 curve pixels in the right half, top at %3")
+                                      .arg(i + 1)
+                                      .arg(inRightHalf)
+                                      .arg(top);
+            QVERIFY2(inRightHalf > 50, qPrintable(which));
+            tops << top;
+        }
+        for (int i = 0; i < maxima.size(); ++i)
+            for (int j = 0; j < maxima.size(); ++j)
+                if (maxima[i] > maxima[j])
+                    QVERIFY2(tops[i] < tops[j], qPrintable(QStringLiteral("cylinder %1 (%2) drawn at row %3, cylinder "
+                                                                          "%4 (%5) at row %6")
+                                                               .arg(i + 1)
+                                                               .arg(maxima[i])
+                                                               .arg(tops[i])
+                                                               .arg(j + 1)
+                                                               .arg(maxima[j])
+                                                               .arg(tops[j])));
+    }
+
 private:
     // Start pressed, and the first poll above the start level starts the curve.
     void Start(LiveView& live) {
