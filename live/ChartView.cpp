@@ -92,6 +92,9 @@ ChartView::ChartView(QCustomPlot* ch, ZoomScrollBar* sb_vert, ZoomScrollBar* sb_
     CH->graph(Curve)->setPen(curvePen);
     CH->graph(Curve)->setAntialiased(false);
     CH->setPlottingHint(QCP::phFastPolylines, false);
+    // A replot marks the chart for the window's next repaint instead of painting and showing it at
+    // once: the displays that change with it are then shown in the same pass.
+    CH->setPlottingHint(QCP::phImmediateRefresh, false);
     // The chart paints its whole face itself (its background brush first): nothing behind it needs
     // painting when it repaints five times a second.
     CH->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -109,6 +112,11 @@ ChartView::ChartView(QCustomPlot* ch, ZoomScrollBar* sb_vert, ZoomScrollBar* sb_
     CH->setInteractions(QCP::Interactions());
     CH->setNoAntialiasingOnDrag(true);
 
+    // Every layer draws into one picture while a curve runs: each buffered layer would cost a picture
+    // of the chart's size, cleared and blended over the others at every replot. The library's own top
+    // layer holds only a selection rectangle, which this chart never shows.
+    if (QCPLayer* top = CH->layer(QStringLiteral("overlay")))
+        top->setMode(QCPLayer::lmLogical);
     if (CH->layer(kOverlayLayer) == nullptr)
         CH->addLayer(kOverlayLayer, CH->layer(CH->layerCount() - 1), QCustomPlot::limAbove);
     FOverlay = new ChartOverlay(this, CH);
@@ -116,7 +124,6 @@ ChartView::ChartView(QCustomPlot* ch, ZoomScrollBar* sb_vert, ZoomScrollBar* sb_
 
     if (CH->layer(kCursorLayer) == nullptr)
         CH->addLayer(kCursorLayer, CH->layer(kOverlayLayer), QCustomPlot::limAbove);
-    CH->layer(kCursorLayer)->setMode(QCPLayer::lmBuffered);
     FCursorLayer = new CursorLayer(this, CH);
     FCursorLayer->setAntialiased(false);
     FCursorButton = new QToolButton(CH);
@@ -404,9 +411,13 @@ void ChartView::CHBeforeReplot() {
         FCursor[0].reset();
         FCursor[1].reset();
         FCursorDrag = -1;
+        BufferCursorLayer(false);
         const QSignalBlocker quiet(FCursorButton);
         FCursorButton->setChecked(false);
-        CH->setCursor(Qt::ArrowCursor);
+        // Set at every replot while a curve runs: each change of the pointer's shape is a request to
+        // the window system.
+        if (CH->cursor().shape() != Qt::ArrowCursor)
+            CH->setCursor(Qt::ArrowCursor);
     }
 }
 
@@ -521,6 +532,7 @@ void ChartView::PlaceCursor(int index, double time) {
     if ((index != 0 && index != 1) || !span)
         return;
     FCursor[index] = std::clamp(time, span->first, span->second);
+    BufferCursorLayer(true);
     emit CursorsChanged();
     CursorLayerReplot();
 }
@@ -531,8 +543,18 @@ void ChartView::ClearCursors() {
         return;
     FCursor[0].reset();
     FCursor[1].reset();
+    BufferCursorLayer(false);
     emit CursorsChanged();
     CursorLayerReplot();
+}
+
+void ChartView::BufferCursorLayer(bool buffered) {
+    // A picture of its own lets a dragged cursor repaint alone; without cursors that picture would
+    // only be cleared and blended over the chart at every replot.
+    QCPLayer* layer = CH->layer(kCursorLayer);
+    const QCPLayer::LayerMode mode = buffered ? QCPLayer::lmBuffered : QCPLayer::lmLogical;
+    if (layer && layer->mode() != mode)
+        layer->setMode(mode);
 }
 
 void ChartView::CursorLayerReplot() {

@@ -163,6 +163,7 @@ private:
     // The curve's time span, or nothing when it has no points.
     std::optional<std::pair<double, double>> CurveSpan() const;
     void CursorLayerReplot();
+    void BufferCursorLayer(bool buffered);
 
     // The start level follows the time window: its line is laid before every repaint while connected.
     void CHBeforeReplot();

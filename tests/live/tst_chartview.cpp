@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live/ChartView.h"
+#include "live/LiveChart.h"
 #include "tests/common/MemorySettings.h"
 #include "widgets/ZoomScrollBar.h"
 
@@ -21,7 +22,7 @@ const QColor kMaxColour(0, 160, 0);
 // The main window's chart as far as the chart view sees it: six series, two bars and the start level.
 struct Chart {
     QWidget window;
-    QCustomPlot* plot;
+    LiveChart* plot;
     ZoomScrollBar* vert;
     ZoomScrollBar* horiz;
     QSpinBox* range;
@@ -33,7 +34,7 @@ struct Chart {
 
     Chart() {
         auto* layout = new QHBoxLayout(&window);
-        plot = new QCustomPlot(&window);
+        plot = new LiveChart(&window);
         vert = new ZoomScrollBar(Qt::Vertical, &window);
         horiz = new ZoomScrollBar(Qt::Horizontal, &window);
         range = new QSpinBox(&window);
@@ -97,6 +98,7 @@ private slots:
     void cursorValues();
     void cursorsByMouseReadoutAndCopy();
     void cursorsGoWithTheirCurve();
+    void runningCurveKeepsOnePicture();
 };
 
 void TestChartView::verticalBar_data() {
@@ -451,6 +453,39 @@ void TestChartView::cursorsGoWithTheirCurve() {
     QVERIFY(!chart.view->CursorButton()->isEnabled());
     chart.view->SetCursorMode(true);
     QVERIFY(!chart.view->CursorMode());
+}
+
+// A running curve draws every layer into the one picture the chart keeps, replot after replot: none is
+// made anew, cleared or blended over it. Cursors on a curve that stands still get a picture of their
+// own, which goes with them and leaves nothing of them behind.
+void TestChartView::runningCurveKeepsOnePicture() {
+    Chart chart;
+    chart.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart.window));
+    chart.running = true;
+    chart.plot->replot();
+    const int made = chart.plot->PictureAllocations();
+    QVERIFY(made > 0);
+    for (int batch = 0; batch < 20; ++batch) {
+        const double t = 9.0 + batch * 0.2;
+        chart.view->SlideWindow(t, 10);
+        chart.view->AppendCurve({t, t + 0.1}, {400.0 + batch, 500.0});
+        chart.plot->replot();
+        QCOMPARE(chart.plot->PaintBufferCount(), 1);
+    }
+    QCOMPARE(chart.plot->PictureAllocations(), made);
+
+    chart.running = false;
+    const QColor cursorA(0xc2, 0x41, 0x0c);
+    chart.view->PlaceCursor(0, 11.0);
+    chart.plot->replot();
+    QCOMPARE(chart.plot->PaintBufferCount(), 2);
+    QVERIFY(countColour(chart.plot->grab().toImage(), chart.plot->rect(), cursorA) > 0);
+    chart.view->ClearCursors();
+    chart.plot->replot();
+    QCOMPARE(chart.plot->PaintBufferCount(), 1);
+    QCOMPARE(countColour(chart.plot->grab().toImage(), chart.plot->rect(), cursorA), 0);
+    QCOMPARE(chart.plot->PictureAllocations(), made);
 }
 
 QTEST_MAIN(TestChartView)
