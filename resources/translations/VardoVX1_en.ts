@@ -863,27 +863,27 @@
     </message>
     <message>
         <source>Max №1</source>
-        <translation>Max, cyl. 1</translation>
+        <translation>Cyl. 1</translation>
     </message>
     <message>
         <source>Max №2</source>
-        <translation>Max, cyl. 2</translation>
+        <translation>Cyl. 2</translation>
     </message>
     <message>
         <source>Max №3</source>
-        <translation>Max, cyl. 3</translation>
+        <translation>Cyl. 3</translation>
     </message>
     <message>
         <source>Max №4</source>
-        <translation>Max, cyl. 4</translation>
+        <translation>Cyl. 4</translation>
     </message>
     <message>
         <source>Max №5</source>
-        <translation>Max, cyl. 5</translation>
+        <translation>Cyl. 5</translation>
     </message>
     <message>
         <source>Max №6</source>
-        <translation>Max, cyl. 6</translation>
+        <translation>Cyl. 6</translation>
     </message>
     <message>
         <source>Измерения давления</source>
