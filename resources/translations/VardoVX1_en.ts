@@ -1516,10 +1516,6 @@
         <translation>Current device firmware: </translation>
     </message>
     <message>
-        <source>Версия обновления ПО: </source>
-        <translation>Firmware in this program: </translation>
-    </message>
-    <message>
         <source>Доступна новая версия ПО  устройства </source>
         <translation>A new device firmware version is available: </translation>
     </message>
@@ -1578,6 +1574,10 @@
     <message>
         <source>На графике нет сохранённой кривой: экспортируется только кривая из файла, которая показана на графике.</source>
         <translation>There is no stored curve on the chart: only a curve opened from a file can be exported.</translation>
+    </message>
+    <message>
+        <source>Версия обновления ПО: v.%1</source>
+        <translation>Firmware in this program: %1</translation>
     </message>
 </context>
 <context>
