@@ -23,7 +23,8 @@ TSplashScrin::TSplashScrin(QWidget* parent)
     titleFont.setPointSize(20);
     titleFont.setBold(true);
     title->setFont(titleFont);
-    auto* wait = new QLabel(QStringLiteral("Please wait\nthe program runing"), this);
+    // The language is chosen before the splash is made, so it speaks it.
+    auto* wait = new QLabel(tr("Пожалуйста, подождите,\nпрограмма запускается"), this);
     wait->setObjectName(QStringLiteral("wait"));
     Finfo = new QLabel(QString(), this);
     Finfo->setObjectName(QStringLiteral("info"));

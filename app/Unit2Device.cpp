@@ -62,7 +62,8 @@ void TForm3::DeviceConnected(const InstrumentSnapshot& snapshot) {
         // The firmware update window's lines: the instrument's version and the one the program carries.
         Form5->AddLine(tr("Текущая версия ПО устройства: ") +
                        (snapshot.version ? VersionToStr(*snapshot.version) : QString()));
-        Form5->AddLine(tr("Версия обновления ПО: ") + QStringLiteral("v.") + VersionToStr(UpdVersion));
+        // The "v." is part of the text: English writes the bare number.
+        Form5->AddLine(tr("Версия обновления ПО: v.%1").arg(VersionToStr(UpdVersion)));
         Form5->SetUpdateEnabled(true);
         ui->N5->setEnabled(true);
         SetControlGroupsEnabled(true);

@@ -3,6 +3,7 @@
 
 #include "compression/CompareView.h"
 #include "compression/FrameStatus.h"
+#include "core/LanguageDispatcher.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramSettings.h"
 #include "core/SettingsStore.h"
@@ -57,8 +58,14 @@ CompressionTest::CompressionTest(QWidget& window, LiveView& live, ProgramSetting
     auto* compareButton = FindControl<QAbstractButton>(window, "sbCompareCil", "The compression test");
     auto* csv = new QToolButton(compareButton->parentWidget());
     csv->setObjectName(QStringLiteral("sbCilCsv"));
-    csv->setText(tr("Экспорт теста в CSV"));
-    csv->setToolTip(tr("Кривые измеренных цилиндров в один файл CSV: столбец времени и столбец на цилиндр"));
+    // Made here, not in a form, so it follows a language switch by itself.
+    const auto retranslateCsv = [csv] {
+        csv->setText(tr("Экспорт теста в CSV"));
+        csv->setToolTip(
+            tr("Кривые измеренных цилиндров в один файл CSV: столбец времени и столбец на цилиндр"));
+    };
+    retranslateCsv();
+    connect(&LanguageDispatcher::instance(), &LanguageDispatcher::LanguageChanged, csv, retranslateCsv);
     csv->setToolButtonStyle(Qt::ToolButtonTextOnly);
     csv->setSizePolicy(compareButton->sizePolicy());
     if (auto* layout = qobject_cast<QBoxLayout*>(compareButton->parentWidget()->layout()))

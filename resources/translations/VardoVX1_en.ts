@@ -105,7 +105,7 @@
     </message>
     <message>
         <source>Отчет не подготовлен</source>
-        <translation>The report is not prepared</translation>
+        <translation>The report has not been prepared</translation>
     </message>
     <message>
         <source>Сравнение цилиндров</source>
@@ -150,7 +150,7 @@
     </message>
     <message>
         <source>Компрессия = %1 бар</source>
-        <translation>Compression = %1 bar</translation>
+        <translation>Compression: %1 bar</translation>
     </message>
     <message>
         <source>не измерялся</source>
@@ -169,7 +169,7 @@
     </message>
     <message>
         <source>Предыдущие результаты текущего измерения будут потеряны. Продолжить?</source>
-        <translation>Previous results from the current measurement will be lost. Continue?</translation>
+        <translation>The results of the current measurement will be lost. Continue?</translation>
     </message>
     <message>
         <source>Не удалось создать папку для журнала компрессии</source>
@@ -181,7 +181,7 @@
     </message>
     <message>
         <source>Экспорт теста в CSV</source>
-        <translation>Export test to CSV</translation>
+        <translation>Export the test to CSV</translation>
     </message>
     <message>
         <source>Кривые измеренных цилиндров в один файл CSV: столбец времени и столбец на цилиндр</source>
@@ -189,7 +189,7 @@
     </message>
     <message>
         <source>Сохранить в истории</source>
-        <translation>Keep in history</translation>
+        <translation>Keep in the history</translation>
     </message>
     <message>
         <source>Не сохранять</source>
@@ -286,7 +286,7 @@
     </message>
     <message>
         <source>Порог исправности, % от лучшего</source>
-        <translation>Sound from, % of the best</translation>
+        <translation>Pass from, % of the best</translation>
     </message>
     <message>
         <source>Цилиндр, давление которого ниже этой доли от лучшего цилиндра, отмечается как неисправный</source>
@@ -294,7 +294,7 @@
     </message>
     <message>
         <source>исправен</source>
-        <translation>sound</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>ниже порога</source>
@@ -400,7 +400,7 @@
     </message>
     <message>
         <source>Изменить имя измерения?</source>
-        <translation>Change dimension name?</translation>
+        <translation>Rename the measurement?</translation>
     </message>
 </context>
 <context>
@@ -466,7 +466,7 @@
     </message>
     <message>
         <source>На графике нет кривой из файла.</source>
-        <translation>The chart shows no curve from a file.</translation>
+        <translation>There is no stored curve on the chart to export.</translation>
     </message>
 </context>
 <context>
@@ -485,7 +485,7 @@
     </message>
     <message>
         <source>Изменить имя измерения?</source>
-        <translation>Change dimension name?</translation>
+        <translation>Rename the measurement?</translation>
     </message>
     <message>
         <source>Запись давления закрыта и внесена в историю как «%1».</source>
@@ -569,11 +569,11 @@
     </message>
     <message>
         <source>Не исправен: </source>
-        <translation>Faulty: </translation>
+        <translation>Faulty cylinders: </translation>
     </message>
     <message>
         <source>Не удалось отправить на печать: %1</source>
-        <translation>Could not send to the printer: %1</translation>
+        <translation>Could not print: %1</translation>
     </message>
     <message>
         <source>Удалить </source>
@@ -585,11 +585,11 @@
     </message>
     <message>
         <source>Снимок графика сохранен: %1</source>
-        <translation>Chart screenshot saved: %1</translation>
+        <translation>Chart picture saved: %1</translation>
     </message>
     <message>
         <source>Не удалось сохранить снимок графика: %1</source>
-        <translation>Could not save the chart screenshot: %1</translation>
+        <translation>Could not save the chart picture: %1</translation>
     </message>
     <message>
         <source>нет картинки графика</source>
@@ -609,7 +609,7 @@
     </message>
     <message>
         <source> цилиндр %1,</source>
-        <translation>cylinder %1</translation>
+        <translation>%1</translation>
     </message>
     <message>
         <source>%1%2</source>
@@ -754,7 +754,7 @@
     </message>
     <message>
         <source>Выбор цилиндров</source>
-        <translation>Cylinder selection</translation>
+        <translation>Choose a cylinder</translation>
     </message>
     <message>
         <source>Сравнить цилиндры</source>
@@ -777,7 +777,7 @@
     </message>
     <message>
         <source>Цилиндр исправен</source>
-        <translation>The cylinder is working</translation>
+        <translation>The cylinder is OK</translation>
     </message>
     <message>
         <source>Не исправен</source>
@@ -793,7 +793,7 @@
     </message>
     <message>
         <source>Настройка уровня старта записи</source>
-        <translation>Setting the recording start level</translation>
+        <translation>The pressure at which recording starts</translation>
     </message>
 </context>
 <context>
@@ -843,7 +843,7 @@
     </message>
     <message>
         <source>&amp;Управление</source>
-        <translation>&amp;Control</translation>
+        <translation>&amp;Actions</translation>
     </message>
     <message>
         <source>Компрессия</source>
@@ -859,31 +859,31 @@
     </message>
     <message>
         <source>Время создания</source>
-        <translation>Time of creation</translation>
+        <translation>Created</translation>
     </message>
     <message>
         <source>Max №1</source>
-        <translation>Max №1</translation>
+        <translation>Cyl. 1</translation>
     </message>
     <message>
         <source>Max №2</source>
-        <translation>Max №2</translation>
+        <translation>Cyl. 2</translation>
     </message>
     <message>
         <source>Max №3</source>
-        <translation>Max №3</translation>
+        <translation>Cyl. 3</translation>
     </message>
     <message>
         <source>Max №4</source>
-        <translation>Max №4</translation>
+        <translation>Cyl. 4</translation>
     </message>
     <message>
         <source>Max №5</source>
-        <translation>Max №5</translation>
+        <translation>Cyl. 5</translation>
     </message>
     <message>
         <source>Max №6</source>
-        <translation>Max №6</translation>
+        <translation>Cyl. 6</translation>
     </message>
     <message>
         <source>Измерения давления</source>
@@ -899,19 +899,19 @@
     </message>
     <message>
         <source>Отметить все поля списка</source>
-        <translation>Check all list boxes</translation>
+        <translation>Tick every entry in the list</translation>
     </message>
     <message>
         <source>Снять все</source>
-        <translation>Remove everything</translation>
+        <translation>Untick all</translation>
     </message>
     <message>
         <source>Удалить отмеченное</source>
-        <translation>Delete marked</translation>
+        <translation>Delete ticked</translation>
     </message>
     <message>
         <source>Удалить отмеченное поля</source>
-        <translation>Remove checked fields</translation>
+        <translation>Delete the ticked entries</translation>
     </message>
     <message>
         <source>Открыть</source>
@@ -919,7 +919,7 @@
     </message>
     <message>
         <source>Открыть выделенное</source>
-        <translation>Open selection</translation>
+        <translation>Open the selected entry</translation>
     </message>
     <message>
         <source>Сообщение</source>
@@ -958,7 +958,7 @@
     <name>TFLogSettings</name>
     <message>
         <source>Настройка и управление записи</source>
-        <translation>Setting up and managing recording</translation>
+        <translation>The instrument&apos;s recording set-up</translation>
     </message>
     <message>
         <source>Запись</source>
@@ -982,7 +982,7 @@
     </message>
     <message>
         <source>При изменении режима, предыдущие результаты текущего измерения будут потеряны. Изменить режим?</source>
-        <translation>When changing the mode, the previous results of the current measurement will be lost. Change mode?</translation>
+        <translation>Changing the mode loses the results of the current measurement. Change the mode?</translation>
     </message>
     <message>
         <source>Прибор не ответил, время записи не изменено.</source>
@@ -990,11 +990,11 @@
     </message>
     <message>
         <source>При изменении времени, предыдущие результаты текущего измерения будут потеряны. Изменить время?</source>
-        <translation>When changing the time, the previous results of the current measurement will be lost. Change time?</translation>
+        <translation>Changing the time loses the results of the current measurement. Change the time?</translation>
     </message>
     <message>
         <source>Предыдущие результаты текущего измерения будут потеряны. Продолжить?</source>
-        <translation>Previous results from the current measurement will be lost. Continue?</translation>
+        <translation>The results of the current measurement will be lost. Continue?</translation>
     </message>
     <message>
         <source>&amp;Уровень старта, бар</source>
@@ -1059,7 +1059,7 @@
     <name>TFSesion</name>
     <message>
         <source>Введите название измерения...</source>
-        <translation>Enter dimension name...</translation>
+        <translation>Enter the measurement name…</translation>
     </message>
     <message>
         <source>&amp;OK</source>
@@ -1082,7 +1082,7 @@
     </message>
     <message>
         <source>Путь к папке для хронения снимков графика давления</source>
-        <translation>Path to the folder for storing pressure graph images</translation>
+        <translation>The folder where chart pictures are saved</translation>
     </message>
     <message>
         <source>Производитель датчиков давления</source>
@@ -1090,19 +1090,19 @@
     </message>
     <message>
         <source>Название организации...</source>
-        <translation>Name of the organization...</translation>
+        <translation>Company name…</translation>
     </message>
     <message>
         <source>Телефон...</source>
-        <translation>Phone...</translation>
+        <translation>Phone…</translation>
     </message>
     <message>
         <source>Адрес...</source>
-        <translation>Address...</translation>
+        <translation>Address…</translation>
     </message>
     <message>
         <source>Email...</source>
-        <translation>Email...</translation>
+        <translation>Email or website…</translation>
     </message>
     <message>
         <source>Логотип</source>
@@ -1110,19 +1110,19 @@
     </message>
     <message>
         <source>   Перетянуть картинку сюда</source>
-        <translation>    Drag the image here</translation>
+        <translation>   Drop a picture here</translation>
     </message>
     <message>
         <source>Фамилия...</source>
-        <translation>Surname...</translation>
+        <translation>Surname…</translation>
     </message>
     <message>
         <source>Имя...</source>
-        <translation>Name...</translation>
+        <translation>First name…</translation>
     </message>
     <message>
         <source>Отчество...</source>
-        <translation>Patronymic...</translation>
+        <translation>Patronymic…</translation>
     </message>
     <message>
         <source>Путь для экспорта PDF</source>
@@ -1130,7 +1130,7 @@
     </message>
     <message>
         <source>Выберите путь к папке для экспорта в PDF</source>
-        <translation>Select the folder path to export to PDF</translation>
+        <translation>Choose the PDF export folder</translation>
     </message>
     <message>
         <source>Путь для хронения истории отчетов</source>
@@ -1158,7 +1158,7 @@
     </message>
     <message>
         <source>Организация</source>
-        <translation>Organization</translation>
+        <translation>Company</translation>
     </message>
     <message>
         <source>Исполнитель</source>
@@ -1170,15 +1170,15 @@
     </message>
     <message>
         <source>Выберите папку</source>
-        <translation>Select folder</translation>
+        <translation>Choose the chart picture folder</translation>
     </message>
     <message>
         <source>Выберите папку для экспорта PDF</source>
-        <translation>Select PDF export folder</translation>
+        <translation>Choose the PDF export folder</translation>
     </message>
     <message>
         <source>Выберите папку для хранения истории</source>
-        <translation>Select a folder to store history</translation>
+        <translation>Choose the report history folder</translation>
     </message>
     <message>
         <source>Ошибка</source>
@@ -1186,7 +1186,7 @@
     </message>
     <message>
         <source>Не верный тип файла</source>
-        <translation>Invalid file type</translation>
+        <translation>Only JPEG pictures (.jpg) can be used</translation>
     </message>
     <message>
         <source>Изображение JPEG</source>
@@ -1206,7 +1206,7 @@
     </message>
     <message>
         <source>&amp;Телефон</source>
-        <translation>&amp;Telephone</translation>
+        <translation>&amp;Phone</translation>
     </message>
     <message>
         <source>&amp;Адрес</source>
@@ -1222,7 +1222,7 @@
     </message>
     <message>
         <source>&amp;Имя</source>
-        <translation>&amp;Name</translation>
+        <translation>&amp;First name</translation>
     </message>
     <message>
         <source>&amp;Отчество</source>
@@ -1265,7 +1265,7 @@
     </message>
     <message>
         <source>Перейти в начало файла</source>
-        <translation>Go to the beginning of the file</translation>
+        <translation>Go to the start of the file</translation>
     </message>
     <message>
         <source>Перемотать назад</source>
@@ -1277,7 +1277,7 @@
     </message>
     <message>
         <source>Перейти в конец файла</source>
-        <translation>Go to end of file</translation>
+        <translation>Go to the end of the file</translation>
     </message>
     <message>
         <source>Давление</source>
@@ -1297,7 +1297,7 @@
     </message>
     <message>
         <source>Запись лога давления</source>
-        <translation>Pressure log recording</translation>
+        <translation>Record a pressure log</translation>
     </message>
     <message>
         <source>Пуск</source>
@@ -1317,15 +1317,15 @@
     </message>
     <message>
         <source>Запись прибором</source>
-        <translation>Recording by device</translation>
+        <translation>Instrument recording</translation>
     </message>
     <message>
         <source>Управление записью</source>
-        <translation>Recording management</translation>
+        <translation>Set up the instrument&apos;s recording</translation>
     </message>
     <message>
         <source>Загрузить из устройства данные</source>
-        <translation>Download data from device</translation>
+        <translation>Copy the instrument&apos;s recordings</translation>
     </message>
     <message>
         <source>Назад</source>
@@ -1333,11 +1333,11 @@
     </message>
     <message>
         <source>Обновление ПО устройства...</source>
-        <translation>Update the device firmware...</translation>
+        <translation>Update the device firmware…</translation>
     </message>
     <message>
         <source>Обновление ПО компьютера...</source>
-        <translation>Check for program updates...</translation>
+        <translation>Check for program updates…</translation>
     </message>
     <message>
         <source>Настройки программы</source>
@@ -1516,20 +1516,16 @@
         <translation>Current device firmware: </translation>
     </message>
     <message>
-        <source>Версия обновления ПО: </source>
-        <translation>Firmware in this program: </translation>
-    </message>
-    <message>
         <source>Доступна новая версия ПО  устройства </source>
         <translation>A new device firmware version is available: </translation>
     </message>
     <message>
         <source>Для продолжения работы с программой</source>
-        <translation>To continue working with the program</translation>
+        <translation>To go on using the program,</translation>
     </message>
     <message>
         <source>обновите ПО устройства.</source>
-        <translation>update the device software.</translation>
+        <translation>update the device firmware.</translation>
     </message>
     <message>
         <source>&amp;Меню</source>
@@ -1549,11 +1545,11 @@
     </message>
     <message>
         <source>Устройство находится в режиме загрузчика, скорее всего потому, что обновление его ПО было прервано. Пока ПО устройства не обновлено, измерения невозможны.</source>
-        <translation>The device is in its boot loader, most likely because an update of its software was interrupted. It cannot measure until its software is updated.</translation>
+        <translation>The device is in its boot loader, most likely because a firmware update was interrupted. It cannot measure until its firmware is updated.</translation>
     </message>
     <message>
         <source>Открыть окно обновления ПО устройства?</source>
-        <translation>Open the device software update window?</translation>
+        <translation>Open the device firmware update window?</translation>
     </message>
     <message>
         <source>Файл справки не найден:</source>
@@ -1577,7 +1573,11 @@
     </message>
     <message>
         <source>На графике нет сохранённой кривой: экспортируется только кривая из файла, которая показана на графике.</source>
-        <translation>The chart shows no stored curve: only a curve from a file shown on the chart can be exported.</translation>
+        <translation>There is no stored curve on the chart: only a curve opened from a file can be exported.</translation>
+    </message>
+    <message>
+        <source>Версия обновления ПО: v.%1</source>
+        <translation>Firmware in this program: %1</translation>
     </message>
 </context>
 <context>
@@ -1600,15 +1600,15 @@
     </message>
     <message>
         <source>Ожидание загрузчика устройства...</source>
-        <translation>Waiting for the device boot loader...</translation>
+        <translation>Waiting for the device boot loader…</translation>
     </message>
     <message>
         <source>Не отключайте устройство от USB!</source>
-        <translation>Do not disconnect the device from USB!</translation>
+        <translation>Do not unplug the device!</translation>
     </message>
     <message>
         <source>Ожидание перезапуска устройства...</source>
-        <translation>Waiting for the device to restart...</translation>
+        <translation>Waiting for the device to restart…</translation>
     </message>
     <message>
         <source>В программе нет образа прошивки устройства, или он повреждён.</source>
@@ -1616,11 +1616,11 @@
     </message>
     <message>
         <source>- Проверьте, подключен ли кабель USB, если нет, то подключите его  и повторите операцию заново.</source>
-        <translation>- Check if the USB cable is connected, if not, connect it and repeat the operation again.</translation>
+        <translation>- Check that the USB cable is plugged in; if not, plug it in and try again.</translation>
     </message>
     <message>
         <source>- Проверьте, включено ли устройство, если нет, то включите его и повторите операцию заново.</source>
-        <translation>- Check if the device is turned on, if not, turn it on and repeat the operation again.</translation>
+        <translation>- Check that the device is switched on; if not, switch it on and try again.</translation>
     </message>
     <message>
         <source>Текущая версия ПО устройства: </source>
@@ -1628,11 +1628,11 @@
     </message>
     <message>
         <source>Обновление ПО успешно выполнено</source>
-        <translation>Software update completed successfully</translation>
+        <translation>The firmware was updated</translation>
     </message>
     <message>
         <source>Устройство перезапустилось, но не сообщило версию ПО.</source>
-        <translation>The device restarted but did not report its software version.</translation>
+        <translation>The device restarted but did not report its firmware version.</translation>
     </message>
     <message>
         <source>Устройство не перешло в режим загрузчика.</source>
@@ -1644,7 +1644,7 @@
     </message>
     <message>
         <source>Устройство не подключилось после обновления ПО.</source>
-        <translation>The device did not reconnect after the software update.</translation>
+        <translation>The device did not reconnect after the firmware update.</translation>
     </message>
     <message>
         <source>Ошибка</source>
@@ -1652,7 +1652,7 @@
     </message>
     <message>
         <source>Обновление ПО не удалось: после обновления устройство сообщает версию ПО %1 вместо %2. Повторите обновление.</source>
-        <translation>The software update failed: after the update the device reports software version %1 instead of %2. Please update again.</translation>
+        <translation>The firmware update failed: after the update the device reports version %1 instead of %2. Please update again.</translation>
     </message>
 </context>
 <context>
@@ -1663,7 +1663,7 @@
     </message>
     <message>
         <source>Обновление ПО Вардо ВХ-1</source>
-        <translation>Software update Vardo VX-1</translation>
+        <translation>Vardo VX1 update</translation>
     </message>
     <message>
         <source>Обновить</source>
@@ -1675,31 +1675,31 @@
     </message>
     <message>
         <source>Программа обновления не найдена или не запускается:</source>
-        <translation>The update program is missing or does not start:</translation>
+        <translation>The updater is missing or does not start:</translation>
     </message>
     <message>
         <source>Текущая версия программы v.</source>
-        <translation>The current version of the program is v.</translation>
+        <translation>Installed version: v</translation>
     </message>
     <message>
         <source>Версия обновления v.</source>
-        <translation>Update version v.</translation>
+        <translation>New version: v</translation>
     </message>
     <message>
         <source>-------------------------------- Добавления -------------------------------------------</source>
-        <translation>-------------------------------- Additions ----------------- --------------------------</translation>
+        <translation>-------------------------------- What&apos;s new -------------------------------------------</translation>
     </message>
     <message>
         <source>Обновление содержит новое программное</source>
-        <translation>The update contains new software</translation>
+        <translation>The update brings new</translation>
     </message>
     <message>
         <source>обеспечение устройства.</source>
-        <translation>provision of the device.</translation>
+        <translation>device firmware.</translation>
     </message>
     <message>
         <source>Обновление содержит некоторые исправления</source>
-        <translation>The update contains some fixes</translation>
+        <translation>The update brings some fixes</translation>
     </message>
     <message>
         <source>и добавления.</source>
@@ -1707,27 +1707,27 @@
     </message>
     <message>
         <source>Обновление не работоспособно с предыдущими</source>
-        <translation>The update does not work with the previous ones</translation>
+        <translation>The update does not work with earlier</translation>
     </message>
     <message>
         <source>версиями программного обеспечением устройства!</source>
-        <translation>device software versions!</translation>
+        <translation>device firmware versions!</translation>
     </message>
     <message>
         <source>Для коректоной работы, после обновления программы</source>
-        <translation>For correction work after updating the program</translation>
+        <translation>For the program to work properly after the update,</translation>
     </message>
     <message>
         <source>так же обновите ПО устройства.</source>
-        <translation>Also update the device software.</translation>
+        <translation>update the device firmware too.</translation>
     </message>
     <message>
         <source>Обновление содержит глобальное изменение </source>
-        <translation>The update contains a major change </translation>
+        <translation>The update brings a major change </translation>
     </message>
     <message>
         <source>программного обеспечения.</source>
-        <translation>to the software.</translation>
+        <translation>to the program.</translation>
     </message>
     <message>
         <source>Вы используете последнюю версию программы.</source>
@@ -1735,7 +1735,7 @@
     </message>
     <message>
         <source>&amp;Не уведомлять об этой версии</source>
-        <translation>&amp;Do not notify about this version</translation>
+        <translation>&amp;Don&apos;t tell me about this version again</translation>
     </message>
 </context>
 <context>
@@ -1793,7 +1793,7 @@
     </message>
     <message>
         <source>Все данные будут удалены! Продолжить?</source>
-        <translation>All data will be deleted! Continue?</translation>
+        <translation>All data will be erased! Continue?</translation>
     </message>
     <message>
         <source>Прибор не подключен.</source>
@@ -1817,7 +1817,7 @@
     </message>
     <message>
         <source>Успешно</source>
-        <translation>Successfully</translation>
+        <translation>The memory test passed</translation>
     </message>
     <message>
         <source>Прибор не ответил, тест не запущен.</source>
@@ -1844,11 +1844,11 @@
     </message>
     <message>
         <source>Добавить значение</source>
-        <translation>Add value</translation>
+        <translation>Add a setpoint</translation>
     </message>
     <message>
         <source>Редактировать значение</source>
-        <translation>Edit value</translation>
+        <translation>Edit the setpoint</translation>
     </message>
     <message>
         <source>Удалить</source>
@@ -1868,19 +1868,19 @@
     </message>
     <message>
         <source>Информация для отчета</source>
-        <translation>Report information</translation>
+        <translation>Report details</translation>
     </message>
     <message>
         <source>Введите номер датчика</source>
-        <translation>Enter sensor number</translation>
+        <translation>Enter the sensor number</translation>
     </message>
     <message>
         <source>Клиент</source>
-        <translation>Client</translation>
+        <translation>Customer</translation>
     </message>
     <message>
         <source>Примечания...</source>
-        <translation>Notes...</translation>
+        <translation>Notes…</translation>
     </message>
     <message>
         <source>Профиль</source>
@@ -1900,7 +1900,7 @@
     </message>
     <message>
         <source>Начать тест</source>
-        <translation>Start test</translation>
+        <translation>Start the test</translation>
     </message>
     <message>
         <source>Текущее давление</source>
@@ -1908,7 +1908,7 @@
     </message>
     <message>
         <source>СОХРАНИТЬ</source>
-        <translation>SAVE</translation>
+        <translation>Save</translation>
     </message>
     <message>
         <source>Сообщение</source>
@@ -1928,7 +1928,7 @@
     </message>
     <message>
         <source>Такое имя уже есть в базе! Задать имя заново?</source>
-        <translation>This name is already in the database! Reset the name?</translation>
+        <translation>A profile with this name already exists. Enter another name?</translation>
     </message>
     <message>
         <source>Удалить </source>
@@ -1940,11 +1940,11 @@
     </message>
     <message>
         <source>Установите давление на стенде: %1</source>
-        <translation>Set bench pressure: %1</translation>
+        <translation>Set the bench pressure to %1</translation>
     </message>
     <message>
         <source>Нет ни одного заданого значения для теста.</source>
-        <translation>There is no set value for the test.</translation>
+        <translation>The test has no setpoints.</translation>
     </message>
     <message>
         <source>Строка %1: уставка «%2» и показание «%3» должны быть целыми числами.</source>
@@ -1962,7 +1962,7 @@
     </message>
     <message>
         <source>&amp;Клиент</source>
-        <translation>&amp;Client</translation>
+        <translation>&amp;Customer</translation>
     </message>
     <message>
         <source>&amp;Примечания</source>
@@ -1986,7 +1986,7 @@
     </message>
     <message>
         <source>Повторное измерение. Установите давление на стенде: %1</source>
-        <translation>Re-take. Set bench pressure: %1</translation>
+        <translation>Taking the point again. Set the bench pressure to %1</translation>
     </message>
     <message>
         <source>Тест остановлен: список уставок изменен.</source>
@@ -2009,15 +2009,15 @@
     <name>TLogRead</name>
     <message>
         <source>Прибор не ответил на запрос о записи.</source>
-        <translation>The instrument did not answer a question about its log.</translation>
+        <translation>The instrument did not answer the request for its log.</translation>
     </message>
     <message>
         <source>Ошибка записи файла: %1</source>
-        <translation>Error writing the file: %1</translation>
+        <translation>Could not write the file: %1</translation>
     </message>
     <message>
         <source>Прибор перестал отвечать во время чтения: получено %1 из %2 байт, неполная копия не сохранена.</source>
-        <translation>The instrument stopped answering during the reading: %1 of %2 bytes were received; the incomplete copy was not kept.</translation>
+        <translation>The instrument stopped answering while being read: %1 of %2 bytes were received; the incomplete copy was not kept.</translation>
     </message>
 </context>
 <context>
@@ -2040,7 +2040,7 @@
     </message>
     <message>
         <source>Запись в файл запрещена.</source>
-        <translation>The file may not be written.</translation>
+        <translation>The file is write-protected.</translation>
     </message>
     <message>
         <source>Файл занят другой программой.</source>
@@ -2060,7 +2060,7 @@
     </message>
     <message>
         <source>Не удалось создать папку базы профилей %1.</source>
-        <translation>Cannot create the folder of the profile database %1.</translation>
+        <translation>Cannot create the profile database folder %1.</translation>
     </message>
     <message>
         <source>Не удалось открыть базу профилей %1.</source>
@@ -2092,6 +2092,15 @@
     </message>
 </context>
 <context>
+    <name>TSplashScrin</name>
+    <message>
+        <source>Пожалуйста, подождите,
+программа запускается</source>
+        <translation>Please wait,
+the program is starting</translation>
+    </message>
+</context>
+<context>
     <name>TTestReport</name>
     <message>
         <source>Исполнитель</source>
@@ -2099,7 +2108,7 @@
     </message>
     <message>
         <source>Клиент</source>
-        <translation>Client</translation>
+        <translation>Customer</translation>
     </message>
     <message>
         <source>Номер датчика</source>
@@ -2119,7 +2128,7 @@
     </message>
     <message>
         <source>Заданное</source>
-        <translation>Specified</translation>
+        <translation>Setpoint</translation>
     </message>
     <message>
         <source>Фактическое значение</source>
@@ -2135,7 +2144,7 @@
     </message>
     <message>
         <source>Отчет не подготовлен</source>
-        <translation>The report is not prepared</translation>
+        <translation>The report has not been prepared</translation>
     </message>
     <message>
         <source>в допуске</source>
@@ -2151,7 +2160,7 @@
     </message>
     <message>
         <source>Оценка</source>
-        <translation>Assessment</translation>
+        <translation>Result</translation>
     </message>
     <message>
         <source>Допуск отклонения</source>

@@ -10,6 +10,7 @@
 #include "app/Unit2.h"
 #include "device/DeviceLink.h"
 #include "live/ChartView.h"
+#include "live/LivePoll.h"
 #include "live/LiveView.h"
 #include "update/Unit7.h"
 
@@ -351,6 +352,40 @@ private slots:
         QVERIFY(!back->isVisible());
         form.findChild<QToolButton*>("sSpeedButton10")->click();
         QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("page_pressure"));
+    }
+
+    // In compression mode a wider window widens the chart, not the cylinder list beside it, in either
+    // language.
+    void cylinderListKeepsItsWidth_data() {
+        QTest::addColumn<int>("language");
+        QTest::newRow("Russian") << int(LanguageDispatcher::Russian);
+        QTest::newRow("English") << int(LanguageDispatcher::English);
+    }
+    void cylinderListKeepsItsWidth() {
+        QFETCH(int, language);
+        LanguageDispatcher::instance().SetActiveLanguage(language);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        TForm3 form(*FBus);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.findChild<QToolButton*>("sbCompres")->isChecked());
+        form.Live().Poll().btPres(); // the mode as the instrument's first poll applies it
+        auto* list = form.findChild<QWidget*>("pIspList");
+        QVERIFY(list->isVisible());
+        QList<int> listWidths;
+        QList<int> chartWidths;
+        for (int width : {1280, 1600}) {
+            form.resize(width, 800);
+            QTRY_COMPARE_WITH_TIMEOUT(form.width(), width, 2000);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            listWidths << list->width();
+            chartWidths << form.Chart()->width();
+        }
+        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCOMPARE(listWidths[1], listWidths[0]);
+        QVERIFY2(listWidths[0] >= 200 && listWidths[0] <= 280, qPrintable(QString::number(listWidths[0])));
+        QCOMPARE(chartWidths[1] - chartWidths[0], 320);
     }
 
     void languageSwitchRetranslatesAndSaves() {

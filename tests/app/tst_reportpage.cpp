@@ -89,11 +89,11 @@ private slots:
         const QString pdf = PdfText(form.Reports().LastPdf()).simplified();
         LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        QCOMPARE(text, QStringLiteral("Faulty: cylinder 2, cylinder 5"));
+        QCOMPARE(text, QStringLiteral("Faulty cylinders: 2, 5"));
         for (const QString& piece :
-             {QStringLiteral("Compression = 12 bar"), QStringLiteral("not measured"),
+             {QStringLiteral("Compression: 12 bar"), QStringLiteral("not measured"),
               QStringLiteral("No measurement"), QStringLiteral("Technician:"), QStringLiteral("Vehicle:"),
-              QStringLiteral("Conclusion: Faulty: cylinder 2, cylinder 5")})
+              QStringLiteral("Conclusion: Faulty cylinders: 2, 5")})
             QVERIFY2(pdf.contains(piece), qPrintable(piece + QStringLiteral(" missing from: ") + pdf));
         QVERIFY2(!pdf.contains(QStringLiteral("Нет измерения")), qPrintable(pdf));
     }

@@ -129,6 +129,8 @@ private slots:
     void treeShowsPages();
     void treeKeepsItsWidth_data();
     void treeKeepsItsWidth();
+    void labelsShowWholeAndHintsFitTheirFields_data();
+    void labelsShowWholeAndHintsFitTheirFields();
     void browseFolder_data();
     void browseFolder();
     void dropRefusesOtherExtensions_data();
@@ -308,6 +310,42 @@ void TestSettingsDialog::treeKeepsItsWidth() {
     }
     switchTo(LanguageDispatcher::Russian);
     QCOMPARE(widths, QList<int>(widths.size(), 200));
+}
+
+void TestSettingsDialog::labelsShowWholeAndHintsFitTheirFields_data() {
+    QTest::addColumn<int>("language");
+    QTest::newRow("Russian") << int(LanguageDispatcher::Russian);
+    QTest::newRow("English") << int(LanguageDispatcher::English);
+}
+
+void TestSettingsDialog::labelsShowWholeAndHintsFitTheirFields() {
+    QFETCH(int, language);
+    LanguageDispatcher::instance().SetActiveLanguage(language);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    DialogFixture f;
+    TForm1& d = f.dialog;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    // Every label of every page at the dialog's own size shows all of its text.
+    QStringList clipped;
+    for (QTreeWidgetItemIterator it(d.tree_view); *it != nullptr; ++it) {
+        d.tree_view->setCurrentItem(*it);
+        QCoreApplication::processEvents();
+        for (QLabel* label : d.page_control->currentWidget()->findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->text().isEmpty() && label->width() < label->sizeHint().width())
+                clipped << QStringLiteral("%1 (%2 < %3)")
+                               .arg(label->text())
+                               .arg(label->width())
+                               .arg(label->sizeHint().width());
+        }
+    }
+    // Each of the technician's three names hints at itself.
+    const QStringList hints{d.edIspolnFirstName->placeholderText(), d.edIspolnName->placeholderText(),
+                            d.edIspolnOtch->placeholderText()};
+    LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
+    QCOMPARE(QSet<QString>(hints.begin(), hints.end()).size(), 3);
 }
 
 void TestSettingsDialog::browseFolder_data() {

@@ -57,7 +57,22 @@ QString Key(const Message& m) {
 class TestTranslations : public QObject {
     Q_OBJECT
 private slots:
+    // Each program's texts, collected from its own source folders, against its own shipped file.
+    void everyTextHasAnEnglishTranslation_data() {
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("atLeast"); // fewer texts found means the folders were not scanned
+        QTest::newRow("program") << QStringList{"app",        "core",        "widgets", "device",
+                                                "live",       "compression", "logs",    "reports",
+                                                "sensortest", "service",     "update",  "simulator"}
+                                 << QStringLiteral("resources/translations/VardoVX1_en.ts") << 50;
+        QTest::newRow("updater") << QStringList{"updater"}
+                                 << QStringLiteral("updater/translations/Vardo_Updater_en.ts") << 10;
+    }
     void everyTextHasAnEnglishTranslation() {
+        QFETCH(QStringList, folders);
+        QFETCH(QString, file);
+        QFETCH(int, atLeast);
         QTemporaryDir temp;
         QVERIFY(temp.isValid());
         const QString collected = temp.filePath(QStringLiteral("collected.ts"));
@@ -65,10 +80,9 @@ private slots:
         // Includes name their folder from the project root.
         QStringList args{QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none"),
                          QStringLiteral("-I"), source.absolutePath()};
-        for (const char* folder : {"app", "core", "widgets", "device", "live", "compression", "logs", "reports",
-                                      "sensortest", "service", "update", "simulator"}) {
-            if (source.exists(folder))
-                args << source.filePath(folder);
+        for (const QString& folder : folders) {
+            QVERIFY2(source.exists(folder), qPrintable(folder));
+            args << source.filePath(folder);
         }
         args << QStringLiteral("-ts") << collected;
         QProcess lupdate;
@@ -77,10 +91,10 @@ private slots:
         QCOMPARE(lupdate.exitCode(), 0);
 
         const QList<Message> texts = ReadTs(collected);
-        QVERIFY2(texts.size() > 50, "lupdate found too few texts: the source folders were not scanned");
+        QVERIFY2(texts.size() > atLeast, "lupdate found too few texts: the source folders were not scanned");
 
         QHash<QString, Message> shipped;
-        for (const Message& m : ReadTs(source.filePath(QStringLiteral("resources/translations/VardoVX1_en.ts"))))
+        for (const Message& m : ReadTs(source.filePath(file)))
             shipped.insert(Key(m), m);
 
         QStringList missing;

@@ -619,6 +619,19 @@ private slots:
         QVERIFY(live.Chart().CurveSource().isEmpty());
     }
 
+    // The CSV button, made in code beside the form's buttons, follows a language switch as they do.
+    void csvButtonFollowsTheLanguage() {
+        auto* csv = FWindow->Find<QToolButton>("sbCilCsv");
+        QCOMPARE(csv->text(), QStringLiteral("Экспорт теста в CSV"));
+        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::English);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        const QString english = csv->text();
+        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCOMPARE(english, QStringLiteral("Export the test to CSV"));
+        QCOMPARE(csv->text(), QStringLiteral("Экспорт теста в CSV"));
+    }
+
     // The whole test as one CSV: a time column and a column per measured cylinder, each on its own time
     // from its own start; a shorter curve leaves its cells empty once it has ended.
     void testAsOneCsv() {

@@ -2,6 +2,7 @@
 // The recording set-up window against the simulated instrument: opening from the instrument's values,
 // the state poll and the confirm buttons, the questions, the record button, the cylinder and the new
 // measurement. The poll's timer is stopped and its handler called by hand.
+#include "core/LanguageDispatcher.h"
 #include "device/DeviceLink.h"
 #include "device/FitureFun.h"
 #include "logs/LogSettings.h"
@@ -80,6 +81,29 @@ private slots:
 
     // The window shows what the instrument holds: its mode selected without a question, the start
     // level, the compression time in whole seconds and the cylinder; opening sends nothing.
+    // The title, in either language, has room beside the window's icon and buttons (about 100 px of
+    // a common title bar), so the window manager need not cut it short.
+    void wideEnoughForItsTitle_data() {
+        QTest::addColumn<int>("language");
+        QTest::newRow("Russian") << int(LanguageDispatcher::Russian);
+        QTest::newRow("English") << int(LanguageDispatcher::English);
+    }
+    void wideEnoughForItsTitle() {
+        QFETCH(int, language);
+        LanguageDispatcher::instance().SetActiveLanguage(language);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        FDialog->adjustSize();
+        const QString title = FDialog->windowTitle();
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int needed = QFontMetrics(bold).horizontalAdvance(title) + 100;
+        const int width = FDialog->width();
+        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QVERIFY2(width >= needed,
+                 qPrintable(QStringLiteral("%1: %2 < %3").arg(title).arg(width).arg(needed)));
+    }
+
     void opensWithTheInstrumentsValues_data() {
         QTest::addColumn<int>("mode");
         QTest::newRow("compression") << 1;

@@ -85,7 +85,7 @@ public:
     bool isEmpty() const override { return false; }
     QString translate(const char* context, const char* source, const char*, int) const override {
         static const QHash<QString, QString> table{
-            {QStringLiteral("Компрессия = %1 бар"), QStringLiteral("Compression = %1 bar")},
+            {QStringLiteral("Компрессия = %1 бар"), QStringLiteral("Compression: %1 bar")},
             {QStringLiteral("не измерялся"), QStringLiteral("not measured")},
             {QStringLiteral("Нет измерения"), QStringLiteral("No measurement")},
             {QStringLiteral("Цилиндр"), QStringLiteral("Cylinder")},
@@ -272,7 +272,7 @@ private slots:
         for (const QString& piece :
              {QStringLiteral("Cylinder 1"), QStringLiteral("Cylinder 6"),
               QStringLiteral("Technician: Иванов Пётр Сергеевич"), QStringLiteral("Vehicle: Lada Vesta"),
-              QStringLiteral("Conclusion: Не исправен"), QStringLiteral("Compression = 12 bar"),
+              QStringLiteral("Conclusion: Не исправен"), QStringLiteral("Compression: 12 bar"),
               QStringLiteral("not measured"), QStringLiteral("No measurement"),
               QStringLiteral("Автосервис Гараж")})
             QVERIFY2(translated.contains(piece),

@@ -36,7 +36,7 @@ public:
     QString translate(const char* context, const char* source, const char*, int) const override {
         if (qstrcmp(context, "TFReportPrew") == 0 &&
             QString::fromUtf8(source) == QStringLiteral("Просмотр отчета"))
-            return QStringLiteral("View the report");
+            return QStringLiteral("Report preview");
         return {};
     }
 };
@@ -208,7 +208,7 @@ private slots:
         const QString translated = window.windowTitle();
         QCoreApplication::removeTranslator(&english);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        QCOMPARE(translated, QStringLiteral("View the report"));
+        QCOMPARE(translated, QStringLiteral("Report preview"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Просмотр отчета"));
     }
 };

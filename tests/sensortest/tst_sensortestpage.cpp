@@ -407,7 +407,7 @@ private slots:
         Save(150);
         LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::English);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        QCOMPARE(Text("lbMes"), QStringLiteral("Set bench pressure: 200"));
+        QCOMPARE(Text("lbMes"), QStringLiteral("Set the bench pressure to 200"));
         QCOMPARE(FPage->findChild<QTreeWidget*>("TestList")->topLevelItem(0)->toolTip(2),
                  QStringLiteral("Outside tolerance"));
         Button("btTestStart")->click();

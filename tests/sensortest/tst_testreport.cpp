@@ -32,10 +32,10 @@ const QStringList Russian{QStringLiteral("Исполнитель"),
                           QStringLiteral("Отклонение"),
                           QStringLiteral("Примечание")};
 const QStringList EnglishCaptions{
-    QStringLiteral("Executor"),      QStringLiteral("Client"),
+    QStringLiteral("Technician"),    QStringLiteral("Customer"),
     QStringLiteral("Sensor number"), QStringLiteral("Sensor reading deviations"),
     QStringLiteral("Test results"),  QStringLiteral("Test number"),
-    QStringLiteral("Specified"),     QStringLiteral("Actual value"),
+    QStringLiteral("Setpoint"),      QStringLiteral("Actual value"),
     QStringLiteral("Deviation"),     QStringLiteral("Note")};
 
 class English : public QTranslator {

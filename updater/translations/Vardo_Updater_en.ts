@@ -21,11 +21,11 @@
     </message>
     <message>
         <source>сервер отправил загрузку на другой адрес (ответ %1)</source>
-        <translation>the server sent the download to another address (answer %1)</translation>
+        <translation>the server sent the download to another address (response %1)</translation>
     </message>
     <message>
         <source>сервер ответил %1</source>
-        <translation>the server answered %1</translation>
+        <translation>the server responded with %1</translation>
     </message>
 </context>
 <context>
