@@ -25,10 +25,12 @@ class LiveView;
 class CompressionTest;
 class LogsView;
 class ReportsView;
+class TFrameSenserTest;
 class TFormEngSetting;
 class TForm5;
 class TForm6;
 class TForm7;
+class TFLogHistory;
 
 namespace Ui {
 class TForm3;
@@ -85,6 +87,8 @@ public:
     LogsView& Logs() const { return *FLogs; }
     // The report page's share: the compression report, its preview, print and export, their history.
     ReportsView& Reports() const { return *FReports; }
+    // The sensor-test page, made on first use.
+    TFrameSenserTest& SensorTest();
 
     // Program-wide values set at creation.
     uint32_t UpdVersion = 0;
@@ -92,13 +96,13 @@ public:
     QString i_write_bin_compress;
     QString i_write_bin_pressure;
 
-    // The memory test window.
-    TFormEngSetting* FormEngSetting = nullptr;
+    // The memory test window, made on first use.
+    TFormEngSetting* FormEngSetting();
     // The instrument's firmware update window.
     TForm5* Form5 = nullptr;
-    // The program update window and the change-list writer.
-    TForm6* Form6 = nullptr;
-    TForm7* Form7 = nullptr;
+    // The program update window and the change-list writer, made on first use.
+    TForm6* Form6();
+    TForm7* Form7();
 
     QTimer* Timer2 = nullptr;
     QTimer* tim_g = nullptr;
@@ -146,6 +150,10 @@ protected:
 
 private:
     QPointer<HelpWindow> FHelp;
+    TFormEngSetting* FFormEngSetting = nullptr;
+    TForm6* FForm6 = nullptr;
+    TForm7* FForm7 = nullptr;
+    void SetUpHistory(TFLogHistory& history);
     void FormCreate(HidAccess& hid);
     void FormClose();
     void SetControlGroupsEnabled(bool enabled);
@@ -166,6 +174,7 @@ private:
     std::unique_ptr<CompressionTest> FCompression;
     std::unique_ptr<LogsView> FLogs;
     std::unique_ptr<ReportsView> FReports;
+    TFrameSenserTest* FSensorTest = nullptr; // owned by its page
     QLabel* FStatusPanels[3] = {};
     QLabel* FBattery = nullptr;
     bool FShown = false;

@@ -112,7 +112,7 @@ void StartServiceJob(TForm3& form3, const QString& job) {
                 form3.N5Click();
             });
         } else {
-            TFormEngSetting* test = form3.FormEngSetting;
+            TFormEngSetting* test = form3.FormEngSetting();
             test->Ask = [](const QString&) { return true; };
             QObject::connect(test, &TFormEngSetting::RunningChanged, &form3, [](bool running) {
                 PrintLine(running ? QStringLiteral("service job running")

@@ -181,11 +181,11 @@ private slots:
         // The change-list window is modal: looked at and closed from inside its own loop.
         bool changeListShown = false;
         QTimer::singleShot(0, &form, [&] {
-            changeListShown = form.Form7->isVisible();
-            form.Form7->close();
+            changeListShown = form.Form7()->isVisible();
+            form.Form7()->close();
         });
         QTest::keyClick(focused, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QTRY_VERIFY_WITH_TIMEOUT(!form.Form7->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Form7()->isVisible(), 5000);
         focused->removeEventFilter(&arrived);
         QVERIFY(form.Link().WaitIdle());
         QCOMPARE(arrived.count > 0, passedOn);

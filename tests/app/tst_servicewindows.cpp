@@ -41,7 +41,7 @@ private slots:
         SimulatorWindow simulator(*FBus);
         simulator.show();
         QVERIFY(QTest::qWaitForWindowExposed(&simulator));
-        TFormEngSetting* test = form.FormEngSetting;
+        TFormEngSetting* test = form.FormEngSetting();
         test->Ask = [](const QString&) { return true; };
 
         bool ranWhenClicked = false;

@@ -60,20 +60,21 @@ private slots:
         if (skipped)
             SaveUpdateNotice(UpdateNotice{skipped, true});
         TForm3& form = StartMainWindow(FWindows, *FBus);
-        QCOMPARE(form.Form6->VersionFileUrl, server.Url("/sites/default/files/version_update.xml"));
+        QCOMPARE(form.Form6()->VersionFileUrl, server.Url("/sites/default/files/version_update.xml"));
         form.Timer4Timer();
         QTRY_COMPARE_WITH_TIMEOUT(server.AllRequests(), 2, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(form.Form6->Messages().value(form.Form6->Messages().size() - 1), lastLine, 5000);
-        QCOMPARE(form.Form6->Messages().first(), QStringLiteral("Текущая версия программы v.1.4.0.0"));
-        QCOMPARE(form.Form6->isVisible(), shown);
-        QCOMPARE(form.Form6->DoNotNotify(), skipped != 0);
-        form.Form6->close();
+        QTRY_COMPARE_WITH_TIMEOUT(form.Form6()->Messages().value(form.Form6()->Messages().size() - 1),
+                                  lastLine, 5000);
+        QCOMPARE(form.Form6()->Messages().first(), QStringLiteral("Текущая версия программы v.1.4.0.0"));
+        QCOMPARE(form.Form6()->isVisible(), shown);
+        QCOMPARE(form.Form6()->DoNotNotify(), skipped != 0);
+        form.Form6()->close();
         // Opened from the menu later, it shows the same lines.
-        const QStringList lines = form.Form6->Messages();
+        const QStringList lines = form.Form6()->Messages();
         form.findChild<QAction*>("N3")->trigger();
-        QVERIFY(form.Form6->isVisible());
-        QCOMPARE(form.Form6->Messages(), lines);
-        form.Form6->close();
+        QVERIFY(form.Form6()->isVisible());
+        QCOMPARE(form.Form6()->Messages(), lines);
+        form.Form6()->close();
         qunsetenv("VX_UPDATE_SITE");
         qunsetenv("VX_UPDATE_PROBE");
     }
