@@ -11,6 +11,7 @@
 #include "device/DeviceLink.h"
 #include "live/ChartView.h"
 #include "live/LiveView.h"
+#include "sensortest/FrameSenserTest.h"
 #include "update/Unit7.h"
 
 #include <QAction>
@@ -385,6 +386,36 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         QCOMPARE(form.findChild<QToolButton*>("sbPres")->text(), QStringLiteral("Давление"));
         QCOMPARE(form.findChild<QAction*>("C1")->text(), QStringLiteral("Справка\tF1"));
+    }
+
+    // The start makes the pages and windows of the other modes only when they are first needed; one made
+    // after a language switch comes in that language and follows the next switch.
+    void otherPagesMadeOnFirstUse() {
+        ProgramWindows windows(*FBus);
+        windows.LoadSettings();
+        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        TForm3& form = windows.Form3();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QStringList late{"TFrameSenserTest", "TFReportPrew",   "TFLogHistory", "TFLogSettings",
+                               "TFComprLog",       "TFPressureLog",  "TFSesion",     "TForm6",
+                               "TForm7",           "TFormEngSetting"};
+        for (const QObject* child : form.findChildren<QObject*>())
+            QVERIFY2(!late.contains(QLatin1String(child->metaObject()->className())),
+                     child->metaObject()->className());
+
+        form.findChild<QAction*>("miEng")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        form.sSpeedButton5Click();
+        QCOMPARE(form.findChild<QStackedWidget*>("page_control")->currentWidget()->objectName(),
+                 QStringLiteral("testSenser"));
+        auto* newProfile = form.SensorTest().findChild<QToolButton*>("sbNew");
+        QVERIFY(newProfile && newProfile->isVisible());
+        QCOMPARE(newProfile->toolTip(), QStringLiteral("New profile"));
+        form.findChild<QAction*>("miRus")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCOMPARE(newProfile->toolTip(), QStringLiteral("Новый профиль"));
     }
 
     void settingsMenuOpensTheDialog() {
