@@ -272,19 +272,10 @@ void TForm3::FormCreate(HidAccess& hid) {
             &TForm3::siLangDispatcher1LanguageChanged);
     siLangDispatcher1LanguageChanged(LanguageDispatcher::instance().ActiveLanguage());
 
-    // The firmware update: reachable once either of the instrument's guises is there.
-    Form5 = new TForm5(*FLink, this);
-    // Modal to the main window only: the simulated instrument's own window stays usable meanwhile.
-    Form5->setWindowModality(Qt::WindowModal);
+    // The firmware update: reachable once either of the instrument's guises is there; its window is
+    // made when first opened.
     ui->N5->setEnabled(false);
     connect(ui->N5, &QAction::triggered, this, &TForm3::N5Click);
-    connect(Form5, &TForm5::ProgramCloseRequested, this, &QWidget::close, Qt::QueuedConnection);
-    connect(Form5, &TForm5::DeviceVersionRead, this, [this](uint32_t version) {
-        FDeviceVersion = version;
-        FLive->State.DeviceVersion = version;
-    });
-    // Only an update that took ends the notice of a newer firmware.
-    connect(Form5, &TForm5::Updated, this, [this] { SetStatusPanelText(2, QString()); });
 
     // The program update: the check once after start, the window at any time, the change-list writer;
     // the windows are made when first needed.
@@ -545,19 +536,19 @@ void TForm3::closeEvent(QCloseEvent* event) {
 
 void TForm3::N5Click() {
     if (!FLink->Connected())
-        Form5->ClearLines();
+        ClearFirmwareLines();
     ShowFirmwareUpdate();
 }
 
 void TForm3::ShowFirmwareUpdate() {
     // Already open (the currency check after an update's reconnection): it shows the request as it is.
-    if (Form5->isVisible())
+    if (FForm5 && FForm5->isVisible())
         return;
     // Nothing else goes to the instrument while the window is open: the live poll waits.
     const bool polling = Timer2->isActive();
     Timer2->stop();
     FLive->Poll().Grafic_Stop();
-    Form5->exec();
+    Form5()->exec();
     if (polling)
         Timer2->start();
 }
@@ -569,6 +560,50 @@ void TForm3::N3Click() {
 void TForm3::Timer4Timer() {
     Timer4->stop();
     Form6()->CheckForUpdate();
+}
+
+// The window takes the lines and the button's state the connection handlers gave it before it existed.
+TForm5* TForm3::Form5() {
+    if (!FForm5) {
+        FForm5 = new TForm5(*FLink, this);
+        // Modal to the main window only: the simulated instrument's own window stays usable meanwhile.
+        FForm5->setWindowModality(Qt::WindowModal);
+        for (const QString& line : std::as_const(FFirmwareLines))
+            FForm5->AddLine(line);
+        FFirmwareLines.clear();
+        FForm5->SetUpdateEnabled(FFirmwareWanted);
+        connect(FForm5, &TForm5::ProgramCloseRequested, this, &QWidget::close, Qt::QueuedConnection);
+        connect(FForm5, &TForm5::DeviceVersionRead, this, [this](uint32_t version) {
+            FDeviceVersion = version;
+            FLive->State.DeviceVersion = version;
+        });
+        // Only an update that took ends the notice of a newer firmware.
+        connect(FForm5, &TForm5::Updated, this, [this] { SetStatusPanelText(2, QString()); });
+    }
+    return FForm5;
+}
+
+void TForm3::AddFirmwareLine(const QString& line) {
+    if (FForm5)
+        FForm5->AddLine(line);
+    else
+        FFirmwareLines << line;
+}
+
+void TForm3::ClearFirmwareLines() {
+    if (FForm5)
+        FForm5->ClearLines();
+    FFirmwareLines.clear();
+}
+
+void TForm3::SetFirmwareUpdateEnabled(bool enabled) {
+    FFirmwareWanted = enabled;
+    if (FForm5)
+        FForm5->SetUpdateEnabled(enabled);
+}
+
+bool TForm3::FirmwareWindowBusy() const {
+    return FForm5 && (FForm5->isVisible() || FForm5->Upload().Busy());
 }
 
 TFormEngSetting* TForm3::FormEngSetting() {
@@ -607,7 +642,8 @@ void TForm3::TimerUpdaterTimer() {
     SetStatusPanelText(2, tr("Доступна новая версия ПО  устройства ") + VersionToStr(UpdVersion));
     if (currency == FirmwareCurrency::Older)
         return;
-    Form5->PrepareForced(tr("Для продолжения работы с программой") + QLatin1Char('\n') + tr("обновите ПО устройства."));
+    Form5()->PrepareForced(tr("Для продолжения работы с программой") + QLatin1Char('\n') +
+                           tr("обновите ПО устройства."));
     ShowFirmwareUpdate();
 }
 
@@ -671,8 +707,14 @@ bool TForm3::FormKeyDown(QKeyEvent* event) {
 }
 
 void TForm3::N2Click() {
-    if (Form1)
-        Form1->exec();
+    if (TForm1* dialog = SettingsDialog())
+        dialog->exec();
+}
+
+TForm1* TForm3::SettingsDialog() {
+    if (!Form1 && FDialogWanted)
+        SetSettingsDialog(new TForm1(this));
+    return Form1;
 }
 
 void TForm3::miRusClick() {

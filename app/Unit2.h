@@ -46,11 +46,14 @@ public:
     explicit TForm3(HidAccess& hid, QWidget* parent = nullptr);
     ~TForm3() override;
 
-    // The settings dialog is created after the main window; it is handed over once it exists.
+    // The settings dialog is handed over once it exists.
     void SetSettingsDialog(TForm1* form1);
-    TForm1* SettingsDialog() const { return Form1; }
-    // The settings as the dialog holds them, for every subsystem.
-    ProgramSettings& Settings() { return FSettings; }
+    // The program has a settings dialog, made the first time it is asked for; a window without one (a
+    // test's) has the defaults.
+    void UseSettingsDialog() { FDialogWanted = true; }
+    TForm1* SettingsDialog();
+    // The settings as the dialog holds them (or the values loaded for it), for every subsystem.
+    DialogSettings& Settings() { return FSettings; }
 
     QCustomPlot* Chart() const;
 
@@ -98,8 +101,8 @@ public:
 
     // The memory test window, made on first use.
     TFormEngSetting* FormEngSetting();
-    // The instrument's firmware update window.
-    TForm5* Form5 = nullptr;
+    // The instrument's firmware update window, made on first use.
+    TForm5* Form5();
     // The program update window and the change-list writer, made on first use.
     TForm6* Form6();
     TForm7* Form7();
@@ -151,6 +154,15 @@ protected:
 private:
     QPointer<HelpWindow> FHelp;
     TFormEngSetting* FFormEngSetting = nullptr;
+    TForm5* FForm5 = nullptr;
+    // What the connection handlers gave the firmware update window before it was made.
+    QStringList FFirmwareLines;
+    bool FFirmwareWanted = false;
+    void AddFirmwareLine(const QString& line);
+    void ClearFirmwareLines();
+    void SetFirmwareUpdateEnabled(bool enabled);
+    // The window is open or its upload runs.
+    bool FirmwareWindowBusy() const;
     TForm6* FForm6 = nullptr;
     TForm7* FForm7 = nullptr;
     void SetUpHistory(TFLogHistory& history);
@@ -168,6 +180,7 @@ private:
 
     Ui::TForm3* ui;
     TForm1* Form1 = nullptr;
+    bool FDialogWanted = false;
     DialogSettings FSettings;
     std::unique_ptr<DeviceLink> FLink;
     std::unique_ptr<LiveView> FLive;

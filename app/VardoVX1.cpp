@@ -94,7 +94,7 @@ void StartServiceJob(TForm3& form3, const QString& job) {
     *once = QObject::connect(&form3.Link(), &DeviceLink::MainConnected, &form3, [&form3, job, once] {
         QObject::disconnect(*once);
         if (job == QLatin1String("firmware-update")) {
-            FirmwareUpload* upload = &form3.Form5->Upload();
+            FirmwareUpload* upload = &form3.Form5()->Upload();
             auto uploading = std::make_shared<bool>(false);
             QObject::connect(upload, &FirmwareUpload::StageChanged, &form3,
                              [upload, uploading](FirmwareUpload::Stage stage) {
@@ -108,7 +108,7 @@ void StartServiceJob(TForm3& form3, const QString& job) {
                              });
             QTimer::singleShot(0, &form3, [&form3] {
                 // Pressed inside the window's own loop, once it is open.
-                QTimer::singleShot(0, form3.Form5, [&form3] { form3.Form5->Button1Click(); });
+                QTimer::singleShot(0, form3.Form5(), [&form3] { form3.Form5()->Button1Click(); });
                 form3.N5Click();
             });
         } else {

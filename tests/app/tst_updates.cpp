@@ -124,18 +124,18 @@ private slots:
         form.UpdVersion = 0x01030005;
         form.TimerUpdaterTimer();
         QCOMPARE(form.StatusPanelText(2), QStringLiteral("Доступна новая версия ПО  устройства 1.3.0.5"));
-        QVERIFY(!form.Form5->isVisible());
+        QVERIFY(!form.Form5()->isVisible());
 
         // The second number is older: the firmware update is forced; refusing it ends the program.
         form.UpdVersion = 0x01040000;
         bool seen = false;
         QTimer::singleShot(0, this, [&] {
-            seen = form.Form5->isVisible();
-            QCOMPARE(form.Form5->Headline(),
+            seen = form.Form5()->isVisible();
+            QCOMPARE(form.Form5()->Headline(),
                      QStringLiteral("Для продолжения работы с программой\nобновите ПО устройства."));
-            QCOMPARE(form.Form5->Lines().last(), QString(71, '*'));
-            QVERIFY(form.Form5->DeviceUpdateForced);
-            form.Form5->close();
+            QCOMPARE(form.Form5()->Lines().last(), QString(71, '*'));
+            QVERIFY(form.Form5()->DeviceUpdateForced);
+            form.Form5()->close();
         });
         form.TimerUpdaterTimer();
         QVERIFY(seen);
@@ -151,7 +151,7 @@ private slots:
         form.UpdVersion = 0x01040000;
         form.TimerUpdaterTimer();
         QCOMPARE(form.StatusPanelText(2), QString());
-        QVERIFY(!form.Form5->isVisible());
+        QVERIFY(!form.Form5()->isVisible());
     }
 
 private:
