@@ -134,7 +134,7 @@ QRect FitWindowGeometry(const QRect& stored, const QSize& minimum, const QList<Q
     return QRect(QPoint(x, y), size);
 }
 
-void SaveAllSettings(QWidget& mainWindow, TForm1& settings) {
+void SaveAllSettings(QWidget& mainWindow, const ApplicationSettings& settings) {
     // A file that cannot be written must not cost the other one its changes.
     QStringList failures;
     auto write = [&failures](SettingsList& list, const char* file) {
@@ -157,18 +157,18 @@ void SaveAllSettings(QWidget& mainWindow, TForm1& settings) {
     write(list, SettingsFiles::Window);
 
     list.open();
-    list.PutString(settings.edCompName->text());
-    list.PutString(settings.edCompAdress->text());
-    list.PutString(settings.edCompEmail->text());
-    list.PutString(settings.edCompPhone->text());
-    list.PutString(settings.edIspolnFirstName->text());
-    list.PutString(settings.edIspolnName->text());
-    list.PutString(settings.edIspolnOtch->text());
-    list.PutString(settings.CompLogoPatch);
-    list.PutNumberText(settings.seXTime->value());
-    list.PutString(settings.Edit1->text());
-    list.PutString(settings.edExportPatch->text());
-    list.PutString(settings.edReportHistory->text());
+    list.PutString(settings.compName);
+    list.PutString(settings.compAdress);
+    list.PutString(settings.compEmail);
+    list.PutString(settings.compPhone);
+    list.PutString(settings.ispolnFirstName);
+    list.PutString(settings.ispolnName);
+    list.PutString(settings.ispolnOtch);
+    list.PutString(settings.logo);
+    list.PutNumberText(settings.sweep);
+    list.PutString(settings.screenshots);
+    list.PutString(settings.exports);
+    list.PutString(settings.reportHistory);
     write(list, SettingsFiles::Application);
 
     if (!failures.isEmpty())
@@ -177,7 +177,7 @@ void SaveAllSettings(QWidget& mainWindow, TForm1& settings) {
                                 .toStdString());
 }
 
-QString LoadAllSettings(QWidget& mainWindow, TForm1& settings) {
+QString LoadAllSettings(QWidget& mainWindow, ApplicationSettings& settings) {
     SettingsList list;
 
     list.open();
@@ -218,17 +218,17 @@ QString LoadAllSettings(QWidget& mainWindow, TForm1& settings) {
 
     list.open();
     list.LoadSection(SettingsFilePath(QString::fromLatin1(SettingsFiles::Application)), Section);
-    settings.edCompName->setText(list.NextString());
-    settings.edCompAdress->setText(list.NextString());
-    settings.edCompEmail->setText(list.NextString());
-    settings.edCompPhone->setText(list.NextString());
-    settings.edIspolnFirstName->setText(list.NextString());
-    settings.edIspolnName->setText(list.NextString());
-    settings.edIspolnOtch->setText(list.NextString());
-    settings.CompLogoPatch = list.NextString();
+    settings.compName = list.NextString();
+    settings.compAdress = list.NextString();
+    settings.compEmail = list.NextString();
+    settings.compPhone = list.NextString();
+    settings.ispolnFirstName = list.NextString();
+    settings.ispolnName = list.NextString();
+    settings.ispolnOtch = list.NextString();
+    settings.logo = list.NextString();
     // A sweep of no time cannot be drawn; such a stored value counts as missing.
     const int sweep = toInt(list.NextInteger(DefaultSweepTime), DefaultSweepTime);
-    settings.seXTime->setValue(sweep >= 1 ? sweep : DefaultSweepTime);
+    settings.sweep = sweep >= 1 ? sweep : DefaultSweepTime;
     bool replaced = false;
     auto folder = [&list, &replaced](const QString& defaultFolder) {
         const QString stored = list.NextString(defaultFolder);
@@ -246,9 +246,9 @@ QString LoadAllSettings(QWidget& mainWindow, TForm1& settings) {
         replaced = true;
         return defaultFolder;
     };
-    settings.Edit1->setText(folder(screenshots));
-    settings.edExportPatch->setText(folder(exports));
-    settings.edReportHistory->setText(folder(history));
+    settings.screenshots = folder(screenshots);
+    settings.exports = folder(exports);
+    settings.reportHistory = folder(history);
     list.close();
 
     return replaced
@@ -256,4 +256,15 @@ QString LoadAllSettings(QWidget& mainWindow, TForm1& settings) {
                      "AllSettings",
                      "Папки из файла настроек не подходят для этой системы, используются папки по умолчанию")
                : QString();
+}
+
+void SaveAllSettings(QWidget& mainWindow, TForm1& settings) {
+    SaveAllSettings(mainWindow, ReadSettingsDialog(settings));
+}
+
+QString LoadAllSettings(QWidget& mainWindow, TForm1& settings) {
+    ApplicationSettings values;
+    const QString notice = LoadAllSettings(mainWindow, values);
+    WriteSettingsDialog(settings, values);
+    return notice;
 }

@@ -15,24 +15,27 @@ ProgramWindows::ProgramWindows(HidAccess& hid, const std::function<void(int)>& p
         if (progress)
             progress(n);
     };
-    // The sensor profile store, memory test, value editor and test report come before the main
-    // window's dependants; their subsystems add themselves here in this order.
     FForm3 = std::make_unique<TForm3>(hid);
-    step(1);
-    step(2); // device firmware update window
-    FForm1 = new TForm1(FForm3.get());
-    FForm3->SetSettingsDialog(FForm1);
-    step(3);
-    for (int n = 4; n <= 12; ++n) // update prompt, version file, report preview, log windows, history
+    // The settings dialog and the other windows are made when first opened; until the settings are
+    // loaded the dialog's own defaults stand for it.
+    FForm3->UseSettingsDialog();
+    FForm3->Settings().Store(ApplicationSettings{});
+    for (int n = 1; n <= 12; ++n)
         step(n);
     QObject::connect(FForm3.get(), &TForm3::LanguageSwitched, FForm3.get(), [this] { SaveSettings(); });
 }
 
 ProgramWindows::~ProgramWindows() = default;
 
+TForm1& ProgramWindows::Form1() const {
+    return *FForm3->SettingsDialog();
+}
+
 void ProgramWindows::LoadSettings() {
     QStringList notices;
-    const QString notice = LoadAllSettings(*FForm3, *FForm1);
+    ApplicationSettings values;
+    const QString notice = LoadAllSettings(*FForm3, values);
+    FForm3->Settings().Store(values);
     if (!notice.isEmpty())
         notices << notice;
     // Files of this program folder (a test may have set others aside before).
@@ -48,5 +51,5 @@ void ProgramWindows::LoadSettings() {
 }
 
 void ProgramWindows::SaveSettings() {
-    SaveAllSettings(*FForm3, *FForm1);
+    SaveAllSettings(*FForm3, FForm3->Settings().Values());
 }

@@ -8,20 +8,20 @@ class TForm3;
 class TForm1;
 class HidAccess;
 
-// Every window of the program, created once in a fixed order and kept until the end of the run.
-// progress(step) is called after each creation step (1..12) so that the splash can follow.
+// The program's windows: the main window at once, the others the first time they are needed, each
+// kept until the end of the run. progress(step) follows the creation steps (1..12) for the splash.
 class ProgramWindows {
 public:
     explicit ProgramWindows(HidAccess& hid, const std::function<void(int)>& progress = {});
     ~ProgramWindows();
 
     TForm3& Form3() const { return *FForm3; }
-    TForm1& Form1() const { return *FForm1; }
+    // The settings dialog, made on first use.
+    TForm1& Form1() const;
 
     void LoadSettings();
     void SaveSettings();
 
 private:
     std::unique_ptr<TForm3> FForm3;
-    TForm1* FForm1 = nullptr; // owned by the main window
 };

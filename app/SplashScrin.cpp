@@ -5,9 +5,38 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QProgressBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// The splash's bar: flat, and painting all of itself, so that a step repaints only the bar. The style's
+// progress bar draws shaded, rounded parts over the card's gradient, which cost the start more than a
+// window it stands for.
+class SplashBar : public QWidget {
+public:
+    explicit SplashBar(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+    int Value() const { return FValue; }
+    void SetValue(int value) {
+        FValue = std::clamp(value, 0, TSplashScrin::StepCount);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0x33, 0x41, 0x55));
+        const int done = width() * FValue / TSplashScrin::StepCount;
+        painter.fillRect(QRect(0, 0, done, height()), QColor(0x25, 0x63, 0xeb));
+    }
+
+private:
+    int FValue = 0;
+};
+
+} // namespace
 
 TSplashScrin::TSplashScrin(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
@@ -28,11 +57,9 @@ TSplashScrin::TSplashScrin(QWidget* parent)
     wait->setObjectName(QStringLiteral("wait"));
     Finfo = new QLabel(QString(), this);
     Finfo->setObjectName(QStringLiteral("info"));
-    FProgress = new QProgressBar(this);
+    auto* bar = new SplashBar(this);
+    FProgress = bar;
     FProgress->setObjectName(QStringLiteral("ProgressBar"));
-    FProgress->setRange(0, StepCount);
-    FProgress->setValue(0);
-    FProgress->setTextVisible(false);
     FProgress->setFixedHeight(10);
     for (QLabel* label : {title, wait, Finfo})
         label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
@@ -47,7 +74,7 @@ TSplashScrin::TSplashScrin(QWidget* parent)
 }
 
 void TSplashScrin::SetProgress(int step) {
-    FProgress->setValue(step);
+    static_cast<SplashBar*>(FProgress)->SetValue(step);
     // Only the bar changes, and painting it more often than a screen refreshes shows nothing more
     // while the quick steps would wait for it; the last step is always painted.
     if (isVisible() && (step >= StepCount || !FLastPaint.isValid() || FLastPaint.elapsed() >= 16)) {
@@ -57,7 +84,7 @@ void TSplashScrin::SetProgress(int step) {
 }
 
 int TSplashScrin::Progress() const {
-    return FProgress->value();
+    return static_cast<SplashBar*>(FProgress)->Value();
 }
 
 void TSplashScrin::paintEvent(QPaintEvent*) {

@@ -5,7 +5,6 @@
 #include <QWidget>
 
 class QLabel;
-class QProgressBar;
 
 // The start-up window: a gradient card with a progress bar of the creation steps and a two-line
 // "please wait" label.
@@ -24,7 +23,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QProgressBar* FProgress;
+    QWidget* FProgress; // the bar of the steps
     QLabel* Finfo;
     QElapsedTimer FLastPaint;
 };

@@ -160,41 +160,7 @@ void TForm3::FormCreate(HidAccess& hid) {
         FLive->Poll().btPres();
         FLive->Playback().LogPressureToChart(folder);
     };
-    FLogs->History().FoldersDeleted = [this](const QStringList& folders) {
-        FCompression->FoldersDeleted(folders);
-        // A played-back log whose folder went: the chart no longer shows it.
-        PressurePlayback& playback = FLive->Playback();
-        const QString shown = playback.ShownFile();
-        for (const QString& folder : folders) {
-            const QString dir = QDir::cleanPath(folder);
-            if (!playback.i_pressure_patch.isEmpty() &&
-                QDir::cleanPath(QFileInfo(playback.i_pressure_patch).absolutePath()) == dir) {
-                playback.Forget();
-                FLive->State.i_press_history_ok = false;
-                ui->p_graf_pressure_scroll->setVisible(false);
-            }
-            if (!shown.isEmpty() && QDir::cleanPath(QFileInfo(shown).absolutePath()) == dir) {
-                FLive->Chart().ClearSeries(ChartView::Curve);
-                FLive->Chart().Replot();
-            }
-        }
-    };
-    FLogs->History().ExportCompressionCsv = [this](const QString& folder, const QString& name) {
-        const QList<CsvColumn> columns = CompressionTest::FolderColumns(folder);
-        if (columns.isEmpty()) {
-            QMessageBox::information(this, tr("Экспорт в CSV"), tr("В этом тесте нет измеренных цилиндров."));
-            return;
-        }
-        const QString suggested =
-            (name.trimmed().isEmpty() ? QStringLiteral("compression") : name.trimmed()) +
-            QStringLiteral(".csv");
-        const QString target =
-            ChooseSaveFile ? ChooseSaveFile(suggested, QStringLiteral("CSV (*.csv)")) : QString();
-        if (target.isEmpty())
-            return;
-        CompressionTest::WriteCsv(columns, target);
-        ShowNotice(tr("CSV сохранён: %1").arg(QDir::toNativeSeparators(target)));
-    };
+    FLogs->SetUpHistory = [this](TFLogHistory& history) { SetUpHistory(history); };
     FLive->Playback().Notice = [this](const QString& text) { ShowNotice(text); };
     FLogs->Notice = [this](const QString& text) { ShowNotice(text); };
     LiveHooks& hooks = FLive->Poll().Hooks;
@@ -262,37 +228,14 @@ void TForm3::FormCreate(HidAccess& hid) {
         for (int i = 0; i < 6; ++i)
             FReports->SetFaulty(i + 1, FCompression->Faulty[std::size_t(i)]);
     });
-    // The sensor-test page: the live reading, the sensor selection and the common report preview.
-    TFrameSenserTest* sensorTest = ui->FrameSenserTest1;
-    sensorTest->GetCurSense = [this] { return FLive->Sensors().GetCurSense(); };
-    sensorTest->SetSenserFromValue = [this](uint32_t code) { FLive->Sensors().SetSenserFromValue(code); };
-    sensorTest->Preview = [this] { return &FReports->Preview(); };
-    sensorTest->PrepareHeader = [this] { FReports->Report().Prepare(); };
-    sensorTest->CompressiaGetValue = [this](const QString& name, QVariant& value) {
-        FReports->Report().frxCompressiaGetValue(name, value);
-    };
-    sensorTest->ExportReportPdf = [this](TTestReport& report, const QString& autoName) {
-        return FReports->ExportReportPdf(
-            [&report](const QString& path, QString* error) { return report.ExportPdf(path, error); },
-            autoName);
-    };
-    connect(&FLive->Poll(), &LivePoll::TestPressure, sensorTest, &TFrameSenserTest::WMTestPressure);
-    connect(&FLive->Poll(), &LivePoll::TestPressureLost, sensorTest, &TFrameSenserTest::WMTestPressureLost);
-    // A sensor the user picks from the list is the one a profile saved afterwards is made for.
-    connect(FLive->Controls().SenseList, qOverload<int>(&QComboBox::activated), sensorTest,
-            &TFrameSenserTest::SensorChosen);
     // The memory test, full (Ctrl+F5) or short (F5).
-    FormEngSetting = new TFormEngSetting(*FLink, this);
-    // Modal to the main window only, as the firmware update: the simulated instrument's own window stays
-    // usable during a test (to unplug it, for one).
-    FormEngSetting->setWindowModality(Qt::WindowModal);
     connect(ui->mnTestFull, &QAction::triggered, this, [this] {
-        FormEngSetting->ShortTest = false;
-        FormEngSetting->exec();
+        FormEngSetting()->ShortTest = false;
+        FormEngSetting()->exec();
     });
     connect(ui->mnTestShort, &QAction::triggered, this, [this] {
-        FormEngSetting->ShortTest = true;
-        FormEngSetting->exec();
+        FormEngSetting()->ShortTest = true;
+        FormEngSetting()->exec();
     });
     // F5 is the PDF export on the report page and the short memory test elsewhere: one key may not
     // mean both at once, or it would mean neither.
@@ -329,25 +272,13 @@ void TForm3::FormCreate(HidAccess& hid) {
             &TForm3::siLangDispatcher1LanguageChanged);
     siLangDispatcher1LanguageChanged(LanguageDispatcher::instance().ActiveLanguage());
 
-    // The firmware update: reachable once either of the instrument's guises is there.
-    Form5 = new TForm5(*FLink, this);
-    // Modal to the main window only: the simulated instrument's own window stays usable meanwhile.
-    Form5->setWindowModality(Qt::WindowModal);
+    // The firmware update: reachable once either of the instrument's guises is there; its window is
+    // made when first opened.
     ui->N5->setEnabled(false);
     connect(ui->N5, &QAction::triggered, this, &TForm3::N5Click);
-    connect(Form5, &TForm5::ProgramCloseRequested, this, &QWidget::close, Qt::QueuedConnection);
-    connect(Form5, &TForm5::DeviceVersionRead, this, [this](uint32_t version) {
-        FDeviceVersion = version;
-        FLive->State.DeviceVersion = version;
-    });
-    // Only an update that took ends the notice of a newer firmware.
-    connect(Form5, &TForm5::Updated, this, [this] { SetStatusPanelText(2, QString()); });
 
-    // The program update: the check once after start, the window at any time, the change-list writer.
-    Form6 = new TForm6(this);
-    Form6->setWindowModality(Qt::WindowModal);
-    connect(Form6, &TForm6::ProgramCloseRequested, this, &QWidget::close, Qt::QueuedConnection);
-    Form7 = new TForm7(this);
+    // The program update: the check once after start, the window at any time, the change-list writer;
+    // the windows are made when first needed.
     connect(ui->N3, &QAction::triggered, this, &TForm3::N3Click);
     connect(Timer4, &QTimer::timeout, this, &TForm3::Timer4Timer);
     connect(TimerUpdater, &QTimer::timeout, this, &TForm3::TimerUpdaterTimer);
@@ -378,6 +309,76 @@ void TForm3::FormCreate(HidAccess& hid) {
     // The form sees keys before the focused control does.
     qApp->installEventFilter(this);
     RetranslateTexts();
+}
+
+// The history window's connections, given when it is made (the first time it is needed).
+void TForm3::SetUpHistory(TFLogHistory& history) {
+    history.FoldersDeleted = [this](const QStringList& folders) {
+        FCompression->FoldersDeleted(folders);
+        // A played-back log whose folder went: the chart no longer shows it.
+        PressurePlayback& playback = FLive->Playback();
+        const QString shown = playback.ShownFile();
+        for (const QString& folder : folders) {
+            const QString dir = QDir::cleanPath(folder);
+            if (!playback.i_pressure_patch.isEmpty() &&
+                QDir::cleanPath(QFileInfo(playback.i_pressure_patch).absolutePath()) == dir) {
+                playback.Forget();
+                FLive->State.i_press_history_ok = false;
+                ui->p_graf_pressure_scroll->setVisible(false);
+            }
+            if (!shown.isEmpty() && QDir::cleanPath(QFileInfo(shown).absolutePath()) == dir) {
+                FLive->Chart().ClearSeries(ChartView::Curve);
+                FLive->Chart().Replot();
+            }
+        }
+    };
+    history.ExportCompressionCsv = [this](const QString& folder, const QString& name) {
+        const QList<CsvColumn> columns = CompressionTest::FolderColumns(folder);
+        if (columns.isEmpty()) {
+            QMessageBox::information(this, tr("Экспорт в CSV"), tr("В этом тесте нет измеренных цилиндров."));
+            return;
+        }
+        const QString suggested =
+            (name.trimmed().isEmpty() ? QStringLiteral("compression") : name.trimmed()) +
+            QStringLiteral(".csv");
+        const QString target =
+            ChooseSaveFile ? ChooseSaveFile(suggested, QStringLiteral("CSV (*.csv)")) : QString();
+        if (target.isEmpty())
+            return;
+        CompressionTest::WriteCsv(columns, target);
+        ShowNotice(tr("CSV сохранён: %1").arg(QDir::toNativeSeparators(target)));
+    };
+}
+
+// The sensor-test page is made the first time it is asked for: with its editor, chart and test report it
+// costs the start more than the page the program opens on.
+TFrameSenserTest& TForm3::SensorTest() {
+    if (FSensorTest)
+        return *FSensorTest;
+    auto* sensorTest = new TFrameSenserTest(ui->testSenser);
+    sensorTest->setObjectName(QStringLiteral("FrameSenserTest1"));
+    sensorTest->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    ui->testSenserLayout->addWidget(sensorTest, 1);
+    FSensorTest = sensorTest;
+    // The live reading, the sensor selection and the common report preview.
+    sensorTest->GetCurSense = [this] { return FLive->Sensors().GetCurSense(); };
+    sensorTest->SetSenserFromValue = [this](uint32_t code) { FLive->Sensors().SetSenserFromValue(code); };
+    sensorTest->Preview = [this] { return &FReports->Preview(); };
+    sensorTest->PrepareHeader = [this] { FReports->Report().Prepare(); };
+    sensorTest->CompressiaGetValue = [this](const QString& name, QVariant& value) {
+        FReports->Report().frxCompressiaGetValue(name, value);
+    };
+    sensorTest->ExportReportPdf = [this](TTestReport& report, const QString& autoName) {
+        return FReports->ExportReportPdf(
+            [&report](const QString& path, QString* error) { return report.ExportPdf(path, error); },
+            autoName);
+    };
+    connect(&FLive->Poll(), &LivePoll::TestPressure, sensorTest, &TFrameSenserTest::WMTestPressure);
+    connect(&FLive->Poll(), &LivePoll::TestPressureLost, sensorTest, &TFrameSenserTest::WMTestPressureLost);
+    // A sensor the user picks from the list is the one a profile saved afterwards is made for.
+    connect(FLive->Controls().SenseList, qOverload<int>(&QComboBox::activated), sensorTest,
+            &TFrameSenserTest::SensorChosen);
+    return *sensorTest;
 }
 
 void TForm3::SetupLook() {
@@ -535,30 +536,99 @@ void TForm3::closeEvent(QCloseEvent* event) {
 
 void TForm3::N5Click() {
     if (!FLink->Connected())
-        Form5->ClearLines();
+        ClearFirmwareLines();
     ShowFirmwareUpdate();
 }
 
 void TForm3::ShowFirmwareUpdate() {
     // Already open (the currency check after an update's reconnection): it shows the request as it is.
-    if (Form5->isVisible())
+    if (FForm5 && FForm5->isVisible())
         return;
     // Nothing else goes to the instrument while the window is open: the live poll waits.
     const bool polling = Timer2->isActive();
     Timer2->stop();
     FLive->Poll().Grafic_Stop();
-    Form5->exec();
+    Form5()->exec();
     if (polling)
         Timer2->start();
 }
 
 void TForm3::N3Click() {
-    Form6->open();
+    Form6()->open();
 }
 
 void TForm3::Timer4Timer() {
     Timer4->stop();
-    Form6->CheckForUpdate();
+    Form6()->CheckForUpdate();
+}
+
+// The window takes the lines and the button's state the connection handlers gave it before it existed.
+TForm5* TForm3::Form5() {
+    if (!FForm5) {
+        FForm5 = new TForm5(*FLink, this);
+        // Modal to the main window only: the simulated instrument's own window stays usable meanwhile.
+        FForm5->setWindowModality(Qt::WindowModal);
+        for (const QString& line : std::as_const(FFirmwareLines))
+            FForm5->AddLine(line);
+        FFirmwareLines.clear();
+        FForm5->SetUpdateEnabled(FFirmwareWanted);
+        connect(FForm5, &TForm5::ProgramCloseRequested, this, &QWidget::close, Qt::QueuedConnection);
+        connect(FForm5, &TForm5::DeviceVersionRead, this, [this](uint32_t version) {
+            FDeviceVersion = version;
+            FLive->State.DeviceVersion = version;
+        });
+        // Only an update that took ends the notice of a newer firmware.
+        connect(FForm5, &TForm5::Updated, this, [this] { SetStatusPanelText(2, QString()); });
+    }
+    return FForm5;
+}
+
+void TForm3::AddFirmwareLine(const QString& line) {
+    if (FForm5)
+        FForm5->AddLine(line);
+    else
+        FFirmwareLines << line;
+}
+
+void TForm3::ClearFirmwareLines() {
+    if (FForm5)
+        FForm5->ClearLines();
+    FFirmwareLines.clear();
+}
+
+void TForm3::SetFirmwareUpdateEnabled(bool enabled) {
+    FFirmwareWanted = enabled;
+    if (FForm5)
+        FForm5->SetUpdateEnabled(enabled);
+}
+
+bool TForm3::FirmwareWindowBusy() const {
+    return FForm5 && (FForm5->isVisible() || FForm5->Upload().Busy());
+}
+
+TFormEngSetting* TForm3::FormEngSetting() {
+    if (!FFormEngSetting) {
+        FFormEngSetting = new TFormEngSetting(*FLink, this);
+        // Modal to the main window only, as the firmware update: the simulated instrument's own window
+        // stays usable during a test (to unplug it, for one).
+        FFormEngSetting->setWindowModality(Qt::WindowModal);
+    }
+    return FFormEngSetting;
+}
+
+TForm6* TForm3::Form6() {
+    if (!FForm6) {
+        FForm6 = new TForm6(this);
+        FForm6->setWindowModality(Qt::WindowModal);
+        connect(FForm6, &TForm6::ProgramCloseRequested, this, &QWidget::close, Qt::QueuedConnection);
+    }
+    return FForm6;
+}
+
+TForm7* TForm3::Form7() {
+    if (!FForm7)
+        FForm7 = new TForm7(this);
+    return FForm7;
 }
 
 // Once per connection: an instrument older than the firmware the program carries is told so in the
@@ -572,7 +642,8 @@ void TForm3::TimerUpdaterTimer() {
     SetStatusPanelText(2, tr("Доступна новая версия ПО  устройства ") + VersionToStr(UpdVersion));
     if (currency == FirmwareCurrency::Older)
         return;
-    Form5->PrepareForced(tr("Для продолжения работы с программой") + QLatin1Char('\n') + tr("обновите ПО устройства."));
+    Form5()->PrepareForced(tr("Для продолжения работы с программой") + QLatin1Char('\n') +
+                           tr("обновите ПО устройства."));
     ShowFirmwareUpdate();
 }
 
@@ -625,7 +696,7 @@ bool TForm3::FormKeyDown(QKeyEvent* event) {
         break;
     case Qt::Key_F12:
         if (event->modifiers() == Qt::ShiftModifier) {
-            Form7->exec();
+            Form7()->exec();
             handled = true;
         }
         break;
@@ -636,8 +707,14 @@ bool TForm3::FormKeyDown(QKeyEvent* event) {
 }
 
 void TForm3::N2Click() {
-    if (Form1)
-        Form1->exec();
+    if (TForm1* dialog = SettingsDialog())
+        dialog->exec();
+}
+
+TForm1* TForm3::SettingsDialog() {
+    if (!Form1 && FDialogWanted)
+        SetSettingsDialog(new TForm1(this));
+    return Form1;
 }
 
 void TForm3::miRusClick() {
@@ -719,6 +796,7 @@ void TForm3::bt_return_pageClick() {
 }
 
 void TForm3::sSpeedButton5Click() {
+    SensorTest();
     ui->page_control->setCurrentWidget(ui->testSenser);
 }
 

@@ -25,10 +25,12 @@ class LiveView;
 class CompressionTest;
 class LogsView;
 class ReportsView;
+class TFrameSenserTest;
 class TFormEngSetting;
 class TForm5;
 class TForm6;
 class TForm7;
+class TFLogHistory;
 
 namespace Ui {
 class TForm3;
@@ -44,11 +46,14 @@ public:
     explicit TForm3(HidAccess& hid, QWidget* parent = nullptr);
     ~TForm3() override;
 
-    // The settings dialog is created after the main window; it is handed over once it exists.
+    // The settings dialog is handed over once it exists.
     void SetSettingsDialog(TForm1* form1);
-    TForm1* SettingsDialog() const { return Form1; }
-    // The settings as the dialog holds them, for every subsystem.
-    ProgramSettings& Settings() { return FSettings; }
+    // The program has a settings dialog, made the first time it is asked for; a window without one (a
+    // test's) has the defaults.
+    void UseSettingsDialog() { FDialogWanted = true; }
+    TForm1* SettingsDialog();
+    // The settings as the dialog holds them (or the values loaded for it), for every subsystem.
+    DialogSettings& Settings() { return FSettings; }
 
     QCustomPlot* Chart() const;
 
@@ -85,6 +90,8 @@ public:
     LogsView& Logs() const { return *FLogs; }
     // The report page's share: the compression report, its preview, print and export, their history.
     ReportsView& Reports() const { return *FReports; }
+    // The sensor-test page, made on first use.
+    TFrameSenserTest& SensorTest();
 
     // Program-wide values set at creation.
     uint32_t UpdVersion = 0;
@@ -92,13 +99,13 @@ public:
     QString i_write_bin_compress;
     QString i_write_bin_pressure;
 
-    // The memory test window.
-    TFormEngSetting* FormEngSetting = nullptr;
-    // The instrument's firmware update window.
-    TForm5* Form5 = nullptr;
-    // The program update window and the change-list writer.
-    TForm6* Form6 = nullptr;
-    TForm7* Form7 = nullptr;
+    // The memory test window, made on first use.
+    TFormEngSetting* FormEngSetting();
+    // The instrument's firmware update window, made on first use.
+    TForm5* Form5();
+    // The program update window and the change-list writer, made on first use.
+    TForm6* Form6();
+    TForm7* Form7();
 
     QTimer* Timer2 = nullptr;
     QTimer* tim_g = nullptr;
@@ -146,6 +153,19 @@ protected:
 
 private:
     QPointer<HelpWindow> FHelp;
+    TFormEngSetting* FFormEngSetting = nullptr;
+    TForm5* FForm5 = nullptr;
+    // What the connection handlers gave the firmware update window before it was made.
+    QStringList FFirmwareLines;
+    bool FFirmwareWanted = false;
+    void AddFirmwareLine(const QString& line);
+    void ClearFirmwareLines();
+    void SetFirmwareUpdateEnabled(bool enabled);
+    // The window is open or its upload runs.
+    bool FirmwareWindowBusy() const;
+    TForm6* FForm6 = nullptr;
+    TForm7* FForm7 = nullptr;
+    void SetUpHistory(TFLogHistory& history);
     void FormCreate(HidAccess& hid);
     void FormClose();
     void SetControlGroupsEnabled(bool enabled);
@@ -160,12 +180,14 @@ private:
 
     Ui::TForm3* ui;
     TForm1* Form1 = nullptr;
+    bool FDialogWanted = false;
     DialogSettings FSettings;
     std::unique_ptr<DeviceLink> FLink;
     std::unique_ptr<LiveView> FLive;
     std::unique_ptr<CompressionTest> FCompression;
     std::unique_ptr<LogsView> FLogs;
     std::unique_ptr<ReportsView> FReports;
+    TFrameSenserTest* FSensorTest = nullptr; // owned by its page
     QLabel* FStatusPanels[3] = {};
     QLabel* FBattery = nullptr;
     bool FShown = false;

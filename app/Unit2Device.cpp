@@ -60,11 +60,11 @@ void TForm3::DeviceConnected(const InstrumentSnapshot& snapshot) {
 
     if (!snapshot.again) {
         // The firmware update window's lines: the instrument's version and the one the program carries.
-        Form5->AddLine(tr("Текущая версия ПО устройства: ") +
-                       (snapshot.version ? VersionToStr(*snapshot.version) : QString()));
+        AddFirmwareLine(tr("Текущая версия ПО устройства: ") +
+                        (snapshot.version ? VersionToStr(*snapshot.version) : QString()));
         // The "v." is part of the text: English writes the bare number.
-        Form5->AddLine(tr("Версия обновления ПО: v.%1").arg(VersionToStr(UpdVersion)));
-        Form5->SetUpdateEnabled(true);
+        AddFirmwareLine(tr("Версия обновления ПО: v.%1").arg(VersionToStr(UpdVersion)));
+        SetFirmwareUpdateEnabled(true);
         ui->N5->setEnabled(true);
         SetControlGroupsEnabled(true);
         // The group walk switched on what follows the curve's state too.
@@ -86,9 +86,9 @@ void TForm3::DeviceDisconnected() {
     SetStatusPanelText(0, tr("Устройство не подключено"));
     SetStatusPanelText(1, tr("Версия ПО устройства:"));
     FLogs->DeviceDisconnected();
-    Form5->ClearLines();
+    ClearFirmwareLines();
     FLive->DeviceDisconnected();
-    Form5->SetUpdateEnabled(false);
+    SetFirmwareUpdateEnabled(false);
     ui->N5->setEnabled(false);
     SetControlGroupsEnabled(false);
 }
@@ -96,10 +96,10 @@ void TForm3::DeviceDisconnected() {
 void TForm3::LoaderConnected() {
     ui->N5->setEnabled(true);
     SetStatusPanelText(0, tr("Загрузчик"));
-    Form5->SetUpdateEnabled(true);
+    SetFirmwareUpdateEnabled(true);
     // The update's own restart into the boot loader needs no question; a boot loader found otherwise
     // (at start, or after an upload that was cut off) leaves an instrument that cannot measure.
-    if (!FLoaderQuestion && !Form5->isVisible() && !Form5->Upload().Busy()) {
+    if (!FLoaderQuestion && !FirmwareWindowBusy()) {
         FLoaderQuestion = true;
         // After the connection handlers, not inside them.
         QTimer::singleShot(0, this, &TForm3::OfferFirmwareUpdate);
@@ -107,7 +107,7 @@ void TForm3::LoaderConnected() {
 }
 
 void TForm3::OfferFirmwareUpdate() {
-    const bool ask = FLink->LoaderConnected() && !Form5->isVisible() && !Form5->Upload().Busy();
+    const bool ask = FLink->LoaderConnected() && !FirmwareWindowBusy();
     const bool wanted =
         ask && AskFirmwareUpdate &&
         AskFirmwareUpdate(
@@ -116,7 +116,7 @@ void TForm3::OfferFirmwareUpdate() {
             QStringLiteral("\n\n") + tr("Открыть окно обновления ПО устройства?"));
     FLoaderQuestion = false;
     // The instrument may have left while the question was open; the window then says so itself.
-    if (wanted && !Form5->isVisible())
+    if (wanted && !(FForm5 && FForm5->isVisible()))
         N5Click();
 }
 

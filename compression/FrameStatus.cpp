@@ -81,7 +81,9 @@ Tfr::Tfr(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Tfr>()) {
 
     SetColorBoard(clSilver);
     SetStatus(stError);
-    siLang1ChangeLanguage();
+    // Placed when first shown: measuring the caption loads the tile's font, which the start does not
+    // need while the tiles are hidden.
+    ui->sLabel1->setText(tr("Макс:"));
 }
 
 Tfr::~Tfr() = default;
@@ -141,9 +143,20 @@ void Tfr::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+void Tfr::showEvent(QShowEvent* event) {
+    if (!FCaptionPlaced)
+        PlaceCaption();
+    QWidget::showEvent(event);
+}
+
 void Tfr::siLang1ChangeLanguage() {
     // Only the caption: the number and the value are not texts of a language.
     ui->sLabel1->setText(tr("Макс:"));
+    PlaceCaption();
+}
+
+void Tfr::PlaceCaption() {
+    FCaptionPlaced = true;
     ui->sLabel1->adjustSize();
     QRect comment = ui->slComment->geometry();
     comment.moveLeft(std::max(121, ui->sLabel1->geometry().right() + 1 + TextGap));

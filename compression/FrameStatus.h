@@ -74,13 +74,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void siLang1ChangeLanguage();
+    // The value placed clear of the caption, which takes the width of its text.
+    void PlaceCaption();
 
     std::unique_ptr<Ui::Tfr> ui;
     stFrame FStatus = stError;
     QObject* FPressed = nullptr; // the part a click began on
+    bool FCaptionPlaced = false;
 };
 
 // Makes `only` new tiles at the top of the box's contents, each below the previous one and numbered

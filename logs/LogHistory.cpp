@@ -59,12 +59,18 @@ bool InsideLogs(const QString& path) {
 
 } // namespace
 
+namespace {
+QString HistoryFolder() {
+    const QString folder = MakeProgramFolder(QStringLiteral("files/logs/history"));
+    // Cannot be made now; writing there reports it later.
+    return folder.isEmpty() ? JoinPath(ProgramFolder(), QStringLiteral("files/logs/history/")) : folder;
+}
+} // namespace
+
 TFLogHistory::TFLogHistory(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFLogHistory>()) {
     ui->setupUi(this);
 
-    i_history_patch = MakeProgramFolder(QStringLiteral("files/logs/history"));
-    if (i_history_patch.isEmpty()) // cannot be made now; writing there reports it later
-        i_history_patch = JoinPath(ProgramFolder(), QStringLiteral("files/logs/history/"));
+    i_history_patch = HistoryFolder();
     i_history_compress_patch = JoinPath(i_history_patch, CompressHistoryName);
     i_history_pressure_patch = JoinPath(i_history_patch, PressureHistoryName);
 
@@ -118,6 +124,10 @@ TFLogHistory::TFLogHistory(QWidget* parent) : QDialog(parent), ui(std::make_uniq
 }
 
 TFLogHistory::~TFLogHistory() = default;
+
+QString TFLogHistory::HistoryFilePath(THistoryMode mode) {
+    return JoinPath(HistoryFolder(), mode == ht_Compress ? CompressHistoryName : PressureHistoryName);
+}
 
 void TFLogHistory::Execute() {
     exec();

@@ -22,8 +22,8 @@ class TFLogHistory;
 
 // The measurement history window: the compression tests and the pressure logs the program keeps, one
 // list each, grouped by the date they were made. Opens an entry on the chart and deletes the checked
-// ones together with their folders. Made once at program start: the other windows add entries and take
-// the next default name number through it while it is hidden.
+// ones together with their folders. Made when first needed and kept: the other windows add entries and
+// take the next default name number through it while it is hidden.
 class TFLogHistory : public QDialog {
     Q_OBJECT
 public:
@@ -34,6 +34,8 @@ public:
     QString i_history_patch;          // <program folder>/files/logs/history/
     QString i_history_compress_patch; // the compression history file
     QString i_history_pressure_patch; // the pressure history file
+    // The file of a history as the window will use it, without making the window.
+    static QString HistoryFilePath(THistoryMode mode);
 
     // Adds the entry of folder ItemName (or sets the maximum of cylinder PMaxIndex of its entry). Never
     // throws: a damaged history is reported through Notice, set aside and started anew with this entry.

@@ -29,13 +29,10 @@ LogsView::LogsView(QWidget& window, DeviceLink& link, QObject* parent)
     FHistoryAction = FindControl<QAction>(window, "bt_log_history", who);
     FCarName = FindControl<QComboBox>(window, "edAutoName", who);
 
-    // The windows exist from the start: the history is ready for entries before it is ever shown.
-    FNames = std::make_unique<TFSesion>(&window);
-    FHistory = std::make_unique<TFLogHistory>(&window);
-    FRecording = std::make_unique<PressureRecording>(*FRecordButton, *FHistory, *FNames);
-    FComprLog = std::make_unique<TFComprLog>(link, *FHistory, *FNames, &window);
-    FPressureLog = std::make_unique<TFPressureLog>(link, *FHistory, *FNames, &window);
-    FLogSettings = std::make_unique<TFLogSettings>(link, &window);
+    // The windows are made when first needed: the recording asks for the history only to list a recording.
+    FRecording = std::make_unique<PressureRecording>(
+        *FRecordButton, [this]() -> TFLogHistory& { return History(); },
+        [this]() -> TFSesion& { return Names(); });
 
     FRecording->CurveRunning = [this] { return CurveRunning && CurveRunning(); };
     FRecording->Notice = [this](const QString& text) {
@@ -47,15 +44,6 @@ LogsView::LogsView(QWidget& window, DeviceLink& link, QObject* parent)
         box.setDefaultButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     };
-    FHistory->OpenCompression = [this](const QString& folder, const QString& name) {
-        SetCarName(name);
-        if (LoadCompression)
-            LoadCompression(folder);
-    };
-    FHistory->OpenPressure = [this](const QString& folder) {
-        if (LoadPressure)
-            LoadPressure(folder);
-    };
     Warn = [this](const QString& caption, const QString& text) { QMessageBox::warning(&FWindow, caption, text); };
 
     connect(FRecordButton, &QAbstractButton::clicked, FRecording.get(), &PressureRecording::sb_write_pressureClick);
@@ -66,12 +54,69 @@ LogsView::LogsView(QWidget& window, DeviceLink& link, QObject* parent)
 
 LogsView::~LogsView() = default;
 
+TFSesion& LogsView::Names() const {
+    if (!FNames)
+        FNames = std::make_unique<TFSesion>(&FWindow);
+    return *FNames;
+}
+
+TFLogHistory& LogsView::History() const {
+    if (!FHistory) {
+        FHistory = std::make_unique<TFLogHistory>(&FWindow);
+        FHistory->OpenCompression = [this](const QString& folder, const QString& name) {
+            FCarName->setCurrentText(name);
+            if (LoadCompression)
+                LoadCompression(folder);
+        };
+        FHistory->OpenPressure = [this](const QString& folder) {
+            if (LoadPressure)
+                LoadPressure(folder);
+        };
+        if (FAsk)
+            FHistory->Ask = FAsk;
+        if (SetUpHistory)
+            SetUpHistory(*FHistory);
+    }
+    return *FHistory;
+}
+
+TFComprLog& LogsView::ComprLog() const {
+    if (!FComprLog) {
+        FComprLog = std::make_unique<TFComprLog>(FLink, History(), Names(), &FWindow);
+        if (FAsk)
+            FComprLog->Ask = FAsk;
+    }
+    return *FComprLog;
+}
+
+TFPressureLog& LogsView::PressureLog() const {
+    if (!FPressureLog) {
+        FPressureLog = std::make_unique<TFPressureLog>(FLink, History(), Names(), &FWindow);
+        if (FAsk)
+            FPressureLog->Ask = FAsk;
+    }
+    return *FPressureLog;
+}
+
+TFLogSettings& LogsView::LogSettings() const {
+    if (!FLogSettings) {
+        FLogSettings = std::make_unique<TFLogSettings>(FLink, &FWindow);
+        if (FAsk)
+            FLogSettings->Ask = FAsk;
+    }
+    return *FLogSettings;
+}
+
 void LogsView::SetAsk(const std::function<bool(const QString&, const QString&)>& ask) {
+    FAsk = ask;
     FRecording->Ask = ask;
-    FComprLog->Ask = ask;
-    FPressureLog->Ask = ask;
-    FHistory->Ask = ask;
-    FLogSettings->Ask = ask;
+    for (auto* window : std::initializer_list<LogCopyWindow*>{FComprLog.get(), FPressureLog.get()})
+        if (window)
+            window->Ask = ask;
+    if (FHistory)
+        FHistory->Ask = ask;
+    if (FLogSettings)
+        FLogSettings->Ask = ask;
 }
 
 void LogsView::SetCarName(const QString& name) {
@@ -79,11 +124,11 @@ void LogsView::SetCarName(const QString& name) {
 }
 
 void LogsView::bt_log_historyClick() {
-    FHistory->Execute();
+    History().Execute();
 }
 
 void LogsView::sSpeedButton4Click() {
-    FLogSettings->sSpeedButton4Click();
+    LogSettings().sSpeedButton4Click();
 }
 
 void LogsView::btLogReadClick() {
@@ -112,8 +157,8 @@ void LogsView::btLogReadClick() {
 }
 
 void LogsView::ReadLog(uint8_t mode) {
-    LogCopyWindow& window = mode == LogModeCompression ? static_cast<LogCopyWindow&>(*FComprLog)
-                                                       : static_cast<LogCopyWindow&>(*FPressureLog);
+    LogCopyWindow& window = mode == LogModeCompression ? static_cast<LogCopyWindow&>(ComprLog())
+                                                       : static_cast<LogCopyWindow&>(PressureLog());
     const bool copied = window.Execute();
     if (copied && mode == LogModeCompression) {
         SetCarName(FComprLog->Flog_name);
@@ -140,8 +185,10 @@ void LogsView::RecoverAtStart() {
         return shown.join(QStringLiteral(", "));
     };
     for (const THistoryMode kind : {ht_Presure, ht_Compress}) {
-        const QString file =
-            kind == ht_Compress ? FHistory->i_history_compress_patch : FHistory->i_history_pressure_patch;
+        // The history window is made only when there is something to list.
+        const QString file = FHistory ? (kind == ht_Compress ? FHistory->i_history_compress_patch
+                                                             : FHistory->i_history_pressure_patch)
+                                      : TFLogHistory::HistoryFilePath(kind);
         QSet<QString> listed;
         try {
             for (const HistoryEntry& entry : HistoryReadEntries(file))
@@ -154,9 +201,9 @@ void LogsView::RecoverAtStart() {
         for (const LeftMeasurement& left : FindLeftMeasurements(kind, listed)) {
             if (!left.listed && !left.cylinders.isEmpty()) {
                 const QString name = (kind == ht_Compress ? tr("Изм. компрессии ") : tr("Изм. давления ")) +
-                                     QString::number(FHistory->GetID(kind) + 1);
+                                     QString::number(History().GetID(kind) + 1);
                 for (const auto& [cylinder, maximum] : left.cylinders)
-                    FHistory->Add_Items(left.folder, kind, name, maximum, uint8_t(cylinder));
+                    History().Add_Items(left.folder, kind, name, maximum, uint8_t(cylinder));
                 listedNames << name;
             }
             if (!left.removedPieces.isEmpty())

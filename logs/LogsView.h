@@ -43,12 +43,16 @@ public:
     // Every Yes/No question of the recordings' windows; tests answer them.
     void SetAsk(const std::function<bool(const QString& caption, const QString& text)>& ask);
 
-    TFLogHistory& History() const { return *FHistory; }
-    TFSesion& Names() const { return *FNames; }
+    // Hands a history window its connections when it is made (the first time one is asked for).
+    std::function<void(TFLogHistory& history)> SetUpHistory;
+
+    // The windows are made the first time they are asked for; the recording is there from the start.
+    TFLogHistory& History() const;
+    TFSesion& Names() const;
     PressureRecording& Recording() const { return *FRecording; }
-    TFComprLog& ComprLog() const { return *FComprLog; }
-    TFPressureLog& PressureLog() const { return *FPressureLog; }
-    TFLogSettings& LogSettings() const { return *FLogSettings; }
+    TFComprLog& ComprLog() const;
+    TFPressureLog& PressureLog() const;
+    TFLogSettings& LogSettings() const;
     bool Reading() const { return FReading; }
 
     // btLogRead: copies the instrument's log (compression or pressure, as it records).
@@ -73,11 +77,12 @@ private:
     QAbstractButton* FLogSettingsButton;
     QAction* FHistoryAction;
     QComboBox* FCarName;
-    std::unique_ptr<TFSesion> FNames;
-    std::unique_ptr<TFLogHistory> FHistory;
+    std::function<bool(const QString& caption, const QString& text)> FAsk; // given to windows made later
+    mutable std::unique_ptr<TFSesion> FNames;
+    mutable std::unique_ptr<TFLogHistory> FHistory;
     std::unique_ptr<PressureRecording> FRecording;
-    std::unique_ptr<TFComprLog> FComprLog;
-    std::unique_ptr<TFPressureLog> FPressureLog;
-    std::unique_ptr<TFLogSettings> FLogSettings;
+    mutable std::unique_ptr<TFComprLog> FComprLog;
+    mutable std::unique_ptr<TFPressureLog> FPressureLog;
+    mutable std::unique_ptr<TFLogSettings> FLogSettings;
     bool FReading = false;
 };

@@ -11,9 +11,9 @@
 #include <QDateTime>
 #include <QDir>
 
-PressureRecording::PressureRecording(QAbstractButton& button, TFLogHistory& history, TFSesion& names,
-                                     QObject* parent)
-    : QObject(parent), FButton(button), FHistory(history), FNames(names) {
+PressureRecording::PressureRecording(QAbstractButton& button, std::function<TFLogHistory&()> history,
+                                     std::function<TFSesion&()> names, QObject* parent)
+    : QObject(parent), FButton(button), FHistory(std::move(history)), FNames(std::move(names)) {
     SetImage(Idle);
 }
 
@@ -126,10 +126,10 @@ void PressureRecording::Finish(bool ask) {
             Notice(QString::fromUtf8(error.what()));
         return;
     }
-    QString name = tr("Изм. давления ") + QString::number(FHistory.GetID(ht_Presure) + 1);
+    QString name = tr("Изм. давления ") + QString::number(FHistory().GetID(ht_Presure) + 1);
     if (ask)
-        name = ChooseMeasurementName(FNames, name, Ask, tr("Сообщение"), tr("Изменить имя измерения?"));
-    FHistory.Add_Items(i_pressure_patch, ht_Presure, name, RecordedMax, 0);
+        name = ChooseMeasurementName(FNames(), name, Ask, tr("Сообщение"), tr("Изменить имя измерения?"));
+    FHistory().Add_Items(i_pressure_patch, ht_Presure, name, RecordedMax, 0);
     SetImage(Idle);
     if (!ask && Notice)
         Notice(tr("Запись давления закрыта и внесена в историю как «%1».").arg(name));

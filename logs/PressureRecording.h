@@ -29,7 +29,10 @@ class PressureRecording : public QObject {
 public:
     enum Image { Idle = 0, Recording = 1, Armed = 5 };
 
-    PressureRecording(QAbstractButton& button, TFLogHistory& history, TFSesion& names, QObject* parent = nullptr);
+    // The history and the name dialog are asked for only when a recording is listed: windows made on
+    // first use.
+    PressureRecording(QAbstractButton& button, std::function<TFLogHistory&()> history,
+                      std::function<TFSesion&()> names, QObject* parent = nullptr);
 
     // The curve runs (the chart samples).
     std::function<bool()> CurveRunning;
@@ -69,8 +72,8 @@ private:
     void WriteFailed(const QString& text);
 
     QAbstractButton& FButton;
-    TFLogHistory& FHistory;
-    TFSesion& FNames;
+    std::function<TFLogHistory&()> FHistory;
+    std::function<TFSesion&()> FNames;
     int FTag = 0;
     int FImage = Idle;
     QElapsedTimer FSynced; // since the samples last reached the disk

@@ -36,7 +36,7 @@ constexpr int PositionRole = Qt::UserRole + 1;
 }
 
 ReportsView::ReportsView(QWidget& window, ProgramSettings& settings, QObject* parent)
-    : QObject(parent), FSettings(settings) {
+    : QObject(parent), FWindow(window), FSettings(settings) {
     constexpr const char* who = "The report page";
     QWidget* page = FindControl<QWidget>(window, "page_report", who);
     FCarName = FindControl<QComboBox>(*page, "edAutoName", who);
@@ -57,15 +57,6 @@ ReportsView::ReportsView(QWidget& window, ProgramSettings& settings, QObject* pa
 
     FReport = std::make_unique<CompressionReport>();
     FReport->Source = [this] { return Input(); };
-    FPreview = std::make_unique<TFReportPrew>(&window);
-    for (const auto& [button, icon] : {std::pair{"ToolButton1", "print"}, std::pair{"ToolButton3", "zoom_in"},
-                                       std::pair{"ToolButton4", "zoom_out"}, std::pair{"ButtPdfExport", "pdf"}}) {
-        if (auto* tool = FPreview->findChild<QToolButton*>(QLatin1String(button))) {
-            tool->setIcon(SvgIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
-            tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        }
-    }
-
     preview->setIcon(SvgIcon(QStringLiteral(":/icons/report.svg")));
     print->setIcon(SvgIcon(QStringLiteral(":/icons/print.svg")));
     pdf->setIcon(SvgIcon(QStringLiteral(":/icons/pdf.svg")));
@@ -141,11 +132,6 @@ ReportsView::ReportsView(QWidget& window, ProgramSettings& settings, QObject* pa
         return box.exec() == QMessageBox::Yes;
     };
     Warn = [&window](const QString& caption, const QString& text) { QMessageBox::warning(&window, caption, text); };
-    FPreview->OpenLink = [this](const QString& link) {
-        if (OpenUrl && !OpenUrl(QUrl(link)) && Warn)
-            Warn(tr("Сообщение"),
-                 tr("Не удалось открыть папку: %1").arg(QDir::toNativeSeparators(QUrl(link).toLocalFile())));
-    };
     ChoosePrinter = [&window](QPrinter& printer) {
         QPrintDialog dialog(&printer, &window);
         return dialog.exec() == QDialog::Accepted;
@@ -153,6 +139,28 @@ ReportsView::ReportsView(QWidget& window, ProgramSettings& settings, QObject* pa
 }
 
 ReportsView::~ReportsView() = default;
+
+// Made when first asked for: its print preview sets up the printing system, which costs the start more
+// than the rest of the report page.
+TFReportPrew& ReportsView::Preview() const {
+    if (!FPreview) {
+        FPreview = std::make_unique<TFReportPrew>(&FWindow);
+        for (const auto& [button, icon] :
+             {std::pair{"ToolButton1", "print"}, std::pair{"ToolButton3", "zoom_in"},
+              std::pair{"ToolButton4", "zoom_out"}, std::pair{"ButtPdfExport", "pdf"}}) {
+            if (auto* tool = FPreview->findChild<QToolButton*>(QLatin1String(button))) {
+                tool->setIcon(SvgIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
+                tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            }
+        }
+        FPreview->OpenLink = [this](const QString& link) {
+            if (OpenUrl && !OpenUrl(QUrl(link)) && Warn)
+                Warn(tr("Сообщение"), tr("Не удалось открыть папку: %1")
+                                          .arg(QDir::toNativeSeparators(QUrl(link).toLocalFile())));
+        };
+    }
+    return *FPreview;
+}
 
 CompressionReportInput ReportsView::Input() const {
     CompressionReportInput input;
@@ -180,14 +188,15 @@ void ReportsView::page_reportShow() {
 void ReportsView::PrewiewClick() {
     if (!FReport->Prepare())
         return;
-    FPreview->Render = [this](QPrinter& printer) { FReport->Print(printer); };
-    FPreview->BindPdfAction(FPdfAction);
-    FPreview->FOnPrint = [this] { edAutoNameExit(); };
-    FPreview->Overflowing = [this] { return FReport->Overflowing(); };
-    FPreview->exec();
-    FPreview->BindPdfAction(nullptr);
-    FPreview->FOnPrint = nullptr;
-    FPreview->Overflowing = nullptr;
+    TFReportPrew& preview = Preview();
+    preview.Render = [this](QPrinter& printer) { FReport->Print(printer); };
+    preview.BindPdfAction(FPdfAction);
+    preview.FOnPrint = [this] { edAutoNameExit(); };
+    preview.Overflowing = [this] { return FReport->Overflowing(); };
+    preview.exec();
+    preview.BindPdfAction(nullptr);
+    preview.FOnPrint = nullptr;
+    preview.Overflowing = nullptr;
 }
 
 void ReportsView::sSpeedButton1Click() {
@@ -230,7 +239,7 @@ bool ReportsView::ExportReportPdf(const std::function<bool(const QString& path, 
     const QString path = JoinPath(folder, ReportPdfName(QDateTime::currentDateTime()));
     QString error;
     if (!write || !write(path, &error)) {
-        if (FPreview->isVisible())
+        if (FPreview && FPreview->isVisible())
             FPreview->ShowMessage(tr("Отчет не сохранен: %1").arg(error.toHtmlEscaped()), true);
         if (Warn)
             Warn(tr("Сообщение"), tr("Отчет не сохранен: %1").arg(error));
@@ -257,7 +266,7 @@ bool ReportsView::ExportReportPdf(const std::function<bool(const QString& path, 
     if (Notice)
         Notice(tr("Отчет сохранен: %1").arg(QDir::toNativeSeparators(path)));
     // The preview covers the main window: it says so itself.
-    if (FPreview->isVisible())
+    if (FPreview && FPreview->isVisible())
         FPreview->ShowMessage(tr("Отчет сохранен: %1. <a href=\"%2\">Открыть папку</a>")
                                   .arg(QFileInfo(path).fileName().toHtmlEscaped(),
                                        QUrl::fromLocalFile(folder).toString().toHtmlEscaped()));

@@ -72,7 +72,8 @@ public:
     QString log_compres_patch; // the archive folder of the last export
 
     CompressionReport& Report() const { return *FReport; }
-    TFReportPrew& Preview() const { return *FPreview; }
+    // The preview window, made on first use.
+    TFReportPrew& Preview() const;
     QAction* PdfAction() const { return FPdfAction; }
     // What the report shows now.
     CompressionReportInput Input() const;
@@ -108,6 +109,7 @@ private:
     QList<int> SelectedPositions() const;
     void ShowCarNames(const QStringList& names);
 
+    QWidget& FWindow;
     ProgramSettings& FSettings;
     QComboBox* FCarName;
     QPlainTextEdit* FComment;
@@ -121,6 +123,6 @@ private:
     QPointer<QMenu> FCarNameMenu; // made afresh at each right click
     QMenu* FListMenu;
     std::unique_ptr<CompressionReport> FReport;
-    std::unique_ptr<TFReportPrew> FPreview;
+    mutable std::unique_ptr<TFReportPrew> FPreview;
     QString FLastPdf;
 };

@@ -56,6 +56,8 @@ private slots:
     void windowGeometryFitted();
     void windowGeometryLoadedOntoAScreen_data();
     void windowGeometryLoadedOntoAScreen();
+    void dialogMadeOnFirstUse_data();
+    void dialogMadeOnFirstUse();
 };
 
 void TestAllSettings::firstStart() {
@@ -426,6 +428,60 @@ void TestAllSettings::windowGeometryLoadedOntoAScreen() {
     TForm1 settings;
     LoadAllSettings(mainWindow, settings);
     QCOMPARE(QRect(mainWindow.pos(), mainWindow.size()), loaded);
+}
+
+void TestAllSettings::dialogMadeOnFirstUse_data() {
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("never opened") << false;
+    QTest::newRow("opened after the start") << true;
+}
+
+// The settings dialog is made the first time it is opened. Until then the values loaded for it serve the
+// program; a dialog made later shows them, and when it was never made they are written back unchanged,
+// not as the defaults of a dialog made at close.
+void TestAllSettings::dialogMadeOnFirstUse() {
+    QFETCH(bool, opened);
+    TestProgramFolder folder;
+    const QStringList stored{"ООО «Вардо»", "Адрес",    "mail@example.org", "+7 000", "Иванов",
+                             "Иван",        "Иванович", "/logo/.jpg",       "25",     "/shots",
+                             "/pdf",        "/history"};
+    WriteItemsSection(applicationFile(), QStringLiteral("settings"), stored);
+    ManualClock clock;
+    SimulatedBus bus(&clock);
+    ProgramWindows windows(bus);
+    windows.LoadSettings();
+    TForm3& form = windows.Form3();
+    QVERIFY(!form.findChild<TForm1*>());
+
+    ProgramSettings& settings = form.Settings();
+    QCOMPARE(settings.SweepTime(), 25);
+    QCOMPARE(settings.Workshop().Name, QStringLiteral("ООО «Вардо»"));
+    QCOMPARE(settings.Executor().Patronymic, QStringLiteral("Иванович"));
+    QCOMPARE(settings.ExportFolder(), QStringLiteral("/pdf"));
+    // The instrument's sensor maker reaches the dialog made later.
+    settings.ShowSenseMaker(2);
+    QCOMPARE(settings.SenseMaker(), uint8_t(2));
+
+    if (opened) {
+        TForm1& dialog = windows.Form1();
+        QCOMPARE(form.findChild<TForm1*>(), &dialog);
+        const QStringList shown{dialog.edCompName->text(),        dialog.edCompAdress->text(),
+                                dialog.edCompEmail->text(),       dialog.edCompPhone->text(),
+                                dialog.edIspolnFirstName->text(), dialog.edIspolnName->text(),
+                                dialog.edIspolnOtch->text(),      dialog.CompLogoPatch,
+                                dialog.seXTime->text(),           dialog.Edit1->text(),
+                                dialog.edExportPatch->text(),     dialog.edReportHistory->text()};
+        QCOMPARE(shown, stored);
+        QVERIFY(dialog.SW_DENSO->isChecked() && !dialog.SW_BOSCH->isChecked());
+        dialog.edCompName->setText(QStringLiteral("Мастерская"));
+        QCOMPARE(settings.Workshop().Name, QStringLiteral("Мастерская"));
+    }
+    QFile::remove(applicationFile());
+    windows.SaveSettings();
+    QStringList expected = stored;
+    if (opened)
+        expected[0] = QStringLiteral("Мастерская");
+    QCOMPARE(readSettingsSection(applicationFile()), expected);
 }
 
 int main(int argc, char** argv) {

@@ -61,8 +61,8 @@ private slots:
         // The firmware update: its menu item, its button and its two lines; the memory tests follow the
         // log memory.
         QVERIFY(form.findChild<QAction*>("N5")->isEnabled());
-        QVERIFY(form.Form5->findChild<QPushButton*>("Button1")->isEnabled());
-        QCOMPARE(form.Form5->Lines(),
+        QVERIFY(form.Form5()->findChild<QPushButton*>("Button1")->isEnabled());
+        QCOMPARE(form.Form5()->Lines(),
                  QStringList({QStringLiteral("Текущая версия ПО устройства: 1.4.0.0"),
                               QStringLiteral("Версия обновления ПО: v.") + VersionToStr(form.UpdVersion)}));
         QVERIFY(form.findChild<QWidget*>("pl_log")->isEnabled());
@@ -79,8 +79,8 @@ private slots:
         QVERIFY(!form.findChild<QComboBox*>("SenseList")->isEnabled());
         QCOMPARE(form.findChild<QComboBox*>("SenseList")->currentIndex(), -1);
         QVERIFY(!form.findChild<QAction*>("N5")->isEnabled());
-        QVERIFY(!form.Form5->findChild<QPushButton*>("Button1")->isEnabled());
-        QCOMPARE(form.Form5->Lines(), QStringList());
+        QVERIFY(!form.Form5()->findChild<QPushButton*>("Button1")->isEnabled());
+        QCOMPARE(form.Form5()->Lines(), QStringList());
         // A disconnect leaves the memory tests as the last instrument set them.
         QVERIFY(form.findChild<QAction*>("mnTestFull")->isEnabled());
 
@@ -92,7 +92,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(offered, 1, 5000);
         QCOMPARE(form.StatusPanelText(0), QStringLiteral("Загрузчик"));
         QVERIFY(form.findChild<QAction*>("N5")->isEnabled());
-        QVERIFY(form.Form5->findChild<QPushButton*>("Button1")->isEnabled());
+        QVERIFY(form.Form5()->findChild<QPushButton*>("Button1")->isEnabled());
         QVERIFY(!form.findChild<QWidget*>("sbPusk")->isEnabled());
     }
 
@@ -106,12 +106,12 @@ private slots:
         form.SetStatusPanelText(2, QStringLiteral("notice"));
         bool updated = false;
         QTimer::singleShot(0, this, [&] {
-            QVERIFY(form.Form5->isVisible());
+            QVERIFY(form.Form5()->isVisible());
             QVERIFY(!form.Timer2->isActive());
-            form.Form5->findChild<QPushButton*>("Button1")->click();
-            QTRY_VERIFY_WITH_TIMEOUT(!form.Form5->Upload().Busy(), 20000);
+            form.Form5()->findChild<QPushButton*>("Button1")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!form.Form5()->Upload().Busy(), 20000);
             updated = true;
-            form.Form5->close();
+            form.Form5()->close();
         });
         form.findChild<QAction*>("N5")->trigger();
         QVERIFY(updated);
@@ -119,7 +119,7 @@ private slots:
         form.Timer2->stop();
         QVERIFY(Settle());
         const QString version = VersionToStr(form.UpdVersion);
-        QCOMPARE(form.Form5->Lines(),
+        QCOMPARE(form.Form5()->Lines(),
                  QStringList({QStringLiteral("Текущая версия ПО устройства: ") + version,
                               QStringLiteral("Версия обновления ПО: v.") + version,
                               QStringLiteral("Текущая версия ПО устройства: ") + version,
@@ -129,8 +129,8 @@ private slots:
         QCOMPARE(form.StatusPanelText(1), QStringLiteral("Версия ПО устройства: ") + version);
         QVERIFY(form.isVisible());
 
-        form.Form5->PrepareForced(QStringLiteral("forced"));
-        QTimer::singleShot(0, this, [&] { form.Form5->close(); });
+        form.Form5()->PrepareForced(QStringLiteral("forced"));
+        QTimer::singleShot(0, this, [&] { form.Form5()->close(); });
         form.findChild<QAction*>("N5")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 5000);
     }
@@ -144,17 +144,17 @@ private slots:
         TForm3& form = Start();
         form.SetStatusPanelText(2, QStringLiteral("notice"));
         QStringList errors;
-        form.Form5->ShowError = [&](const QString&, const QString& text) { errors << text; };
+        form.Form5()->ShowError = [&](const QString&, const QString& text) { errors << text; };
         QTimer::singleShot(0, this, [&] {
-            form.Form5->findChild<QPushButton*>("Button1")->click();
-            QTRY_VERIFY_WITH_TIMEOUT(!form.Form5->Upload().Busy(), 20000);
-            form.Form5->close();
+            form.Form5()->findChild<QPushButton*>("Button1")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!form.Form5()->Upload().Busy(), 20000);
+            form.Form5()->close();
         });
         form.findChild<QAction*>("N5")->trigger();
         QVERIFY(Settle());
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors.first().contains(VersionToStr(back)));
-        QVERIFY(!form.Form5->Lines().contains(QStringLiteral("Обновление ПО успешно выполнено")));
+        QVERIFY(!form.Form5()->Lines().contains(QStringLiteral("Обновление ПО успешно выполнено")));
         QCOMPARE(form.StatusPanelText(2), QStringLiteral("notice"));
         QCOMPARE(form.StatusPanelText(1), QStringLiteral("Версия ПО устройства: ") + VersionToStr(back));
         QCOMPARE(form.Live().State.DeviceVersion, back);

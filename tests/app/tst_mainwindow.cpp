@@ -12,6 +12,7 @@
 #include "live/ChartView.h"
 #include "live/LivePoll.h"
 #include "live/LiveView.h"
+#include "sensortest/FrameSenserTest.h"
 #include "update/Unit7.h"
 
 #include <QAction>
@@ -182,11 +183,11 @@ private slots:
         // The change-list window is modal: looked at and closed from inside its own loop.
         bool changeListShown = false;
         QTimer::singleShot(0, &form, [&] {
-            changeListShown = form.Form7->isVisible();
-            form.Form7->close();
+            changeListShown = form.Form7()->isVisible();
+            form.Form7()->close();
         });
         QTest::keyClick(focused, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QTRY_VERIFY_WITH_TIMEOUT(!form.Form7->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Form7()->isVisible(), 5000);
         focused->removeEventFilter(&arrived);
         QVERIFY(form.Link().WaitIdle());
         QCOMPARE(arrived.count > 0, passedOn);
@@ -420,6 +421,36 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         QCOMPARE(form.findChild<QToolButton*>("sbPres")->text(), QStringLiteral("Давление"));
         QCOMPARE(form.findChild<QAction*>("C1")->text(), QStringLiteral("Справка\tF1"));
+    }
+
+    // The start makes the pages and windows of the other modes only when they are first needed; one made
+    // after a language switch comes in that language and follows the next switch.
+    void otherPagesMadeOnFirstUse() {
+        ProgramWindows windows(*FBus);
+        windows.LoadSettings();
+        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        TForm3& form = windows.Form3();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QStringList late{"TFrameSenserTest", "TFReportPrew",   "TFLogHistory", "TFLogSettings",
+                               "TFComprLog",       "TFPressureLog",  "TFSesion",     "TForm6",
+                               "TForm7",           "TFormEngSetting"};
+        for (const QObject* child : form.findChildren<QObject*>())
+            QVERIFY2(!late.contains(QLatin1String(child->metaObject()->className())),
+                     child->metaObject()->className());
+
+        form.findChild<QAction*>("miEng")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        form.sSpeedButton5Click();
+        QCOMPARE(form.findChild<QStackedWidget*>("page_control")->currentWidget()->objectName(),
+                 QStringLiteral("testSenser"));
+        auto* newProfile = form.SensorTest().findChild<QToolButton*>("sbNew");
+        QVERIFY(newProfile && newProfile->isVisible());
+        QCOMPARE(newProfile->toolTip(), QStringLiteral("New profile"));
+        form.findChild<QAction*>("miRus")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCOMPARE(newProfile->toolTip(), QStringLiteral("Новый профиль"));
     }
 
     void settingsMenuOpensTheDialog() {

@@ -145,12 +145,12 @@ private slots:
                    "При изменении времени, предыдущие результаты текущего измерения будут потеряны. "
                    "Изменить время?");
         QTest::newRow("sensor test: delete a profile") << Trigger([](TForm3& form) {
-            auto* page = Child<TFrameSenserTest>(form, "FrameSenserTest1");
+            TFrameSenserTest* page = &form.SensorTest();
             SelectNewRow(page->findChild<QTreeWidget*>("ProfileList"), QStringLiteral("Профиль"));
             page->profDelClick();
         }) << QStringLiteral("Удалить?");
         QTest::newRow("sensor test: delete setpoints") << Trigger([](TForm3& form) {
-            auto* page = Child<TFrameSenserTest>(form, "FrameSenserTest1");
+            TFrameSenserTest* page = &form.SensorTest();
             SelectNewRow(page->findChild<QTreeWidget*>("TestList"), QStringLiteral("100"));
             page->DeletePoints();
         }) << QStringLiteral("Удалить 1 пункт(ов)?");

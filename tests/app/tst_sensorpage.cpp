@@ -52,8 +52,7 @@ private slots:
         TForm3& form = StartMainWindow(FWindows, *FBus);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(form.Link().WaitIdle(5000));
-        auto* page = form.findChild<TFrameSenserTest*>("FrameSenserTest1");
-        QVERIFY(page);
+        TFrameSenserTest* page = &form.SensorTest();
 
         FClock.Advance(50);
         form.Live().Poll().Timer2Timer();

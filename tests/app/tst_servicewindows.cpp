@@ -41,7 +41,7 @@ private slots:
         SimulatorWindow simulator(*FBus);
         simulator.show();
         QVERIFY(QTest::qWaitForWindowExposed(&simulator));
-        TFormEngSetting* test = form.FormEngSetting;
+        TFormEngSetting* test = form.FormEngSetting();
         test->Ask = [](const QString&) { return true; };
 
         bool ranWhenClicked = false;
@@ -101,7 +101,7 @@ private slots:
                     box->close();
                 return;
             }
-            TForm5* form5 = FWindows ? FWindows->Form3().Form5 : nullptr;
+            TForm5* form5 = FWindows ? FWindows->Form3().Form5() : nullptr;
             if (!form5 || !form5->isVisible())
                 return;
             windowShown = true;
@@ -121,8 +121,8 @@ private slots:
         QVERIFY(questions.first().contains(QStringLiteral("режиме загрузчика")));
         QVERIFY(questions.first().endsWith(QStringLiteral("Открыть окно обновления ПО устройства?")));
         if (yes) {
-            QTRY_VERIFY_WITH_TIMEOUT(windowShown && !form.Form5->isVisible(), 20000);
-            QVERIFY(form.Form5->Lines().contains(QStringLiteral("Обновление ПО успешно выполнено")));
+            QTRY_VERIFY_WITH_TIMEOUT(windowShown && !form.Form5()->isVisible(), 20000);
+            QVERIFY(form.Form5()->Lines().contains(QStringLiteral("Обновление ПО успешно выполнено")));
             QVERIFY(!FBus->InstrumentInLoader());
         } else {
             // The answer was given inside the question's call, which opens the window at once on Yes.

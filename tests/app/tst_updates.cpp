@@ -60,20 +60,21 @@ private slots:
         if (skipped)
             SaveUpdateNotice(UpdateNotice{skipped, true});
         TForm3& form = StartMainWindow(FWindows, *FBus);
-        QCOMPARE(form.Form6->VersionFileUrl, server.Url("/sites/default/files/version_update.xml"));
+        QCOMPARE(form.Form6()->VersionFileUrl, server.Url("/sites/default/files/version_update.xml"));
         form.Timer4Timer();
         QTRY_COMPARE_WITH_TIMEOUT(server.AllRequests(), 2, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(form.Form6->Messages().value(form.Form6->Messages().size() - 1), lastLine, 5000);
-        QCOMPARE(form.Form6->Messages().first(), QStringLiteral("Текущая версия программы v.1.4.0.0"));
-        QCOMPARE(form.Form6->isVisible(), shown);
-        QCOMPARE(form.Form6->DoNotNotify(), skipped != 0);
-        form.Form6->close();
+        QTRY_COMPARE_WITH_TIMEOUT(form.Form6()->Messages().value(form.Form6()->Messages().size() - 1),
+                                  lastLine, 5000);
+        QCOMPARE(form.Form6()->Messages().first(), QStringLiteral("Текущая версия программы v.1.4.0.0"));
+        QCOMPARE(form.Form6()->isVisible(), shown);
+        QCOMPARE(form.Form6()->DoNotNotify(), skipped != 0);
+        form.Form6()->close();
         // Opened from the menu later, it shows the same lines.
-        const QStringList lines = form.Form6->Messages();
+        const QStringList lines = form.Form6()->Messages();
         form.findChild<QAction*>("N3")->trigger();
-        QVERIFY(form.Form6->isVisible());
-        QCOMPARE(form.Form6->Messages(), lines);
-        form.Form6->close();
+        QVERIFY(form.Form6()->isVisible());
+        QCOMPARE(form.Form6()->Messages(), lines);
+        form.Form6()->close();
         qunsetenv("VX_UPDATE_SITE");
         qunsetenv("VX_UPDATE_PROBE");
     }
@@ -123,18 +124,18 @@ private slots:
         form.UpdVersion = 0x01030005;
         form.TimerUpdaterTimer();
         QCOMPARE(form.StatusPanelText(2), QStringLiteral("Доступна новая версия ПО  устройства 1.3.0.5"));
-        QVERIFY(!form.Form5->isVisible());
+        QVERIFY(!form.Form5()->isVisible());
 
         // The second number is older: the firmware update is forced; refusing it ends the program.
         form.UpdVersion = 0x01040000;
         bool seen = false;
         QTimer::singleShot(0, this, [&] {
-            seen = form.Form5->isVisible();
-            QCOMPARE(form.Form5->Headline(),
+            seen = form.Form5()->isVisible();
+            QCOMPARE(form.Form5()->Headline(),
                      QStringLiteral("Для продолжения работы с программой\nобновите ПО устройства."));
-            QCOMPARE(form.Form5->Lines().last(), QString(71, '*'));
-            QVERIFY(form.Form5->DeviceUpdateForced);
-            form.Form5->close();
+            QCOMPARE(form.Form5()->Lines().last(), QString(71, '*'));
+            QVERIFY(form.Form5()->DeviceUpdateForced);
+            form.Form5()->close();
         });
         form.TimerUpdaterTimer();
         QVERIFY(seen);
@@ -150,7 +151,7 @@ private slots:
         form.UpdVersion = 0x01040000;
         form.TimerUpdaterTimer();
         QCOMPARE(form.StatusPanelText(2), QString());
-        QVERIFY(!form.Form5->isVisible());
+        QVERIFY(!form.Form5()->isVisible());
     }
 
 private:

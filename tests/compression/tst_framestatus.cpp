@@ -281,6 +281,18 @@ private slots:
         }
     }
 
+    // A tile made while hidden measures its caption only when it is first shown; shown, it has the
+    // caption fitted to its text and the value clear of it.
+    void captionPlacedWhenFirstShown() {
+        ShownTile shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.tile));
+        auto* caption = shown.tile.findChild<QLabel*>(QStringLiteral("sLabel1"));
+        auto* value = shown.tile.findChild<QLabel*>(QStringLiteral("slComment"));
+        QVERIFY(caption && value);
+        QCOMPARE(caption->size(), caption->sizeHint());
+        QVERIFY(caption->geometry().right() < value->geometry().left());
+    }
+
     void creation() {
         QScrollArea box;
         box.setWidgetResizable(true);

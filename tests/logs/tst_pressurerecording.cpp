@@ -37,7 +37,9 @@ private slots:
         FFolder = std::make_unique<TestProgramFolder>();
         FNames = std::make_unique<TFSesion>();
         FHistory = std::make_unique<TFLogHistory>();
-        FRecording = std::make_unique<PressureRecording>(FButton, *FHistory, *FNames);
+        FRecording = std::make_unique<PressureRecording>(
+            FButton, [this]() -> TFLogHistory& { return *FHistory; },
+            [this]() -> TFSesion& { return *FNames; });
         FRecording->CurveRunning = [this] { return FRunning; };
         FRecording->Ask = [this](const QString&, const QString&) { return ++FAsked, false; };
         FRecording->Notice = [this](const QString& text) { FNotices << text; };
