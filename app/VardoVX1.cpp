@@ -33,7 +33,6 @@
 #include <ctime>
 #include <exception>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -81,29 +80,6 @@ int ExportCsvCommand(const QString& logFile, const QString& outFile) {
         std::fprintf(stderr, "VardoVX1: %s\n", e.what());
         return 1;
     }
-}
-
-// A start that took longer than this before its windows are made shows the splash while they are.
-constexpr qint64 SplashAfterMs = 150;
-
-// Milliseconds since the process started, as the kernel counts them (with the loading of the libraries);
-// -1 when the system does not say.
-qint64 MsSinceProcessStart() {
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    QFile uptime(QStringLiteral("/proc/uptime"));
-    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
-        return -1;
-    // The fields after the command name, which is in parentheses and may hold blanks: the start time
-    // is the 22nd field of the line, in clock ticks since boot.
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    const long ticks = sysconf(_SC_CLK_TCK);
-    bool started = false, up = false;
-    const qint64 start = fields.value(19).toLongLong(&started);
-    const double seconds = uptime.readAll().split(' ').value(0).toDouble(&up);
-    if (!started || !up || ticks <= 0)
-        return -1;
-    return qint64(seconds * 1000) - start * 1000 / ticks;
 }
 
 void PrintLine(const QString& line) {
@@ -277,23 +253,13 @@ int RunVardoVX1(int argc, char** argv) {
     }
 
     try {
-        // The splash is for a start that keeps the user waiting (a cold disk, a loaded machine): one that
-        // got here quickly paints its window about as soon, and a splash would only flash before it.
-        std::unique_ptr<TSplashScrin> splash;
-        if (const qint64 since = MsSinceProcessStart(); since < 0 || since > SplashAfterMs) {
-            splash = std::make_unique<TSplashScrin>();
-            splash->show();
-            splash->repaint();
-        }
-        ProgramWindows windows(*hid, [&splash](int step) {
-            if (splash)
-                splash->SetProgress(step);
-        });
+        TSplashScrin splash;
+        splash.show();
+        splash.repaint();
+        ProgramWindows windows(*hid, [&splash](int step) { splash.SetProgress(step); });
         windows.LoadSettings();
-        if (splash) {
-            splash->SetProgress(TSplashScrin::StepCount);
-            splash->close();
-        }
+        splash.SetProgress(TSplashScrin::StepCount);
+        splash.close();
 
         TForm3& form3 = windows.Form3();
         if (parser.isSet(quitWhenShown)) {
