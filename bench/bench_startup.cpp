@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     const double vx = Median(g_seconds["VardoVX1"]);
     if (bare > 0 && vx > 0)
         std::printf("start-up to first paint, median: VardoVX1 %.1f ms, bare window %.1f ms, "
-                    "median ratio %.2f (goal <= 1.50)\n",
+                    "median ratio %.2f (goal <= 1.30)\n",
                     vx * 1000, bare * 1000, g_ratio);
     return 0;
 }
