@@ -48,6 +48,14 @@ void SetColumnWidths(QTreeWidget* view, const QList<int>& widths) {
         view->setColumnWidth(i, widths[i]);
 }
 
+// A column narrower than its heading in the language shown is widened to show it whole.
+void FitHeadings(QTreeWidget* view) {
+    QHeaderView* header = view->header();
+    for (int i = 0; i < header->count(); ++i)
+        if (header->sectionSize(i) < header->sectionSizeHint(i))
+            header->resizeSection(i, header->sectionSizeHint(i));
+}
+
 // Whether path lies strictly inside the program's files/logs/ once links and ".." are resolved, the
 // only place the history deletes folders in.
 bool InsideLogs(const QString& path) {
@@ -79,6 +87,8 @@ TFLogHistory::TFLogHistory(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     FPressure = {ui->ReportPressure, &i_history_pressure_patch, ui->Del_press, {}};
     SetColumnWidths(ui->ReportListCompres, {200, 100, 60, 60, 60, 60, 60, 60});
     SetColumnWidths(ui->ReportPressure, {246, 100, 60});
+    FitHeadings(ui->ReportListCompres);
+    FitHeadings(ui->ReportPressure);
     for (QTreeWidget* view : {ui->ReportListCompres, ui->ReportPressure}) {
         view->setItemDelegate(new GridDelegate(view));
         view->setSortingEnabled(false);
@@ -92,8 +102,8 @@ TFLogHistory::TFLogHistory(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     // The chosen test as one CSV, beside Open in the menu and on the tool bar.
     auto* csv = new QAction(this);
     csv->setObjectName(QStringLiteral("Csv_cprs"));
-    csv->setText(tr("Экспорт в CSV"));
-    csv->setToolTip(tr("Кривые цилиндров выделенного теста в один файл CSV"));
+    FCsvAction = csv;
+    RetranslateCsv();
     // The menu and the tool bar, not the tool bar's button for Open (it would turn into a menu).
     for (QObject* holder : ui->Open_cprs->associatedObjects())
         if (qobject_cast<QMenu*>(holder) || qobject_cast<QToolBar*>(holder))
@@ -124,6 +134,12 @@ TFLogHistory::TFLogHistory(QWidget* parent) : QDialog(parent), ui(std::make_uniq
 }
 
 TFLogHistory::~TFLogHistory() = default;
+
+void TFLogHistory::RetranslateCsv() {
+    // Made here, not in the form: the form's translation does not reach it.
+    FCsvAction->setText(tr("Экспорт в CSV"));
+    FCsvAction->setToolTip(tr("Кривые цилиндров выделенного теста в один файл CSV"));
+}
 
 QString TFLogHistory::HistoryFilePath(THistoryMode mode) {
     return JoinPath(HistoryFolder(), mode == ht_Compress ? CompressHistoryName : PressureHistoryName);
@@ -460,7 +476,11 @@ void TFLogHistory::Report(const QString& text) {
 }
 
 void TFLogHistory::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this); // the lists' headers come with the form
+        RetranslateCsv();
+        FitHeadings(ui->ReportListCompres);
+        FitHeadings(ui->ReportPressure);
+    }
     QDialog::changeEvent(event);
 }

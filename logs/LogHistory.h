@@ -88,8 +88,10 @@ private:
         QAction* del = nullptr;
         QList<QTreeWidgetItem*> rows; // the entries' rows in file order
     };
+    QAction* FCsvAction = nullptr;
 
     void Fill(List& list);
+    void RetranslateCsv();
     void SetAllChecked(List& list, bool checked);
     void DeleteMarked(List& list);
     // The stored position of the selected entry: the focused row when selected, else the first selected.

@@ -15,20 +15,31 @@
 #include "sensortest/FrameSenserTest.h"
 #include "update/Unit7.h"
 
+#include "logs/FProgressLogCompres.h"
+#include "logs/FProgressLogPesure.h"
+#include "logs/LogHistory.h"
+#include "logs/LogSettings.h"
+#include "logs/LogsView.h"
+#include "service/FormEngSetting.h"
+#include "service/Unit5.h"
+#include "update/Unit6.h"
 #include <QAction>
 #include <QComboBox>
 #include <QDomDocument>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
-#include <QTemporaryDir>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
-#include <QTextBrowser>
-#include <QTextBlock>
-#include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
 #include <qcustomplot.h>
 
@@ -451,6 +462,65 @@ private slots:
         form.findChild<QAction*>("miRus")->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         QCOMPARE(newProfile->toolTip(), QStringLiteral("Новый профиль"));
+    }
+
+    // A window made in Russian and switched to English keeps no Russian text on its buttons, actions,
+    // labels and list headers; a text made in code must follow the switch like the form's own.
+    void lateWindowsFollowTheLanguage() {
+        ProgramWindows windows(*FBus);
+        windows.LoadSettings();
+        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::Russian);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        TForm3& form = windows.Form3();
+        const QList<QWidget*> late{&form.Logs().History(),
+                                   &form.Logs().LogSettings(),
+                                   &form.Logs().ComprLog(),
+                                   &form.Logs().PressureLog(),
+                                   form.Form5(),
+                                   form.Form6(),
+                                   form.Form7(),
+                                   form.FormEngSetting()};
+        form.findChild<QAction*>("miEng")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        const QRegularExpression russian(QStringLiteral("[А-Яа-яЁё]"));
+        for (QWidget* window : late) {
+            QStringList texts;
+            for (const QAction* action : window->findChildren<QAction*>())
+                texts << action->text() << action->toolTip();
+            for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
+                texts << button->text();
+            for (const QLabel* label : window->findChildren<QLabel*>())
+                texts << label->text();
+            for (const QTreeWidget* tree : window->findChildren<QTreeWidget*>())
+                for (int c = 0; c < tree->columnCount(); ++c)
+                    texts << tree->headerItem()->text(c);
+            texts << window->windowTitle();
+            for (const QString& text : std::as_const(texts))
+                QVERIFY2(!text.contains(russian),
+                         qPrintable(QStringLiteral("%1: %2").arg(
+                             QLatin1String(window->metaObject()->className()), text)));
+        }
+        form.findChild<QAction*>("miRus")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    }
+
+    // Windows made in English and switched to Russian show their lists' headings whole.
+    void lateWindowsHeadingsShowWhole() {
+        ProgramWindows windows(*FBus);
+        windows.LoadSettings();
+        LanguageDispatcher::instance().SetActiveLanguage(LanguageDispatcher::English);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        TForm3& form = windows.Form3();
+        const QList<QWidget*> late{&form.Logs().History(), &form.Logs().ComprLog(),
+                                   &form.Logs().PressureLog()};
+        form.findChild<QAction*>("miRus")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        for (QWidget* window : late)
+            for (const QTreeWidget* tree : window->findChildren<QTreeWidget*>())
+                for (int c = 0; c < tree->columnCount(); ++c)
+                    QVERIFY2(tree->header()->isSectionHidden(c) ||
+                                 tree->header()->sectionSize(c) >= tree->header()->sectionSizeHint(c),
+                             qPrintable(tree->headerItem()->text(c)));
     }
 
     void settingsMenuOpensTheDialog() {
