@@ -164,8 +164,15 @@ private slots:
         QCOMPARE(pressure->topLevelItemCount(), 1);
         QCOMPARE(Texts(Rows(pressure).value(0)), QStringList({"Rail", "11:00:00", "1450"}));
 
-        QCOMPARE(Widths(compres), QList<int>({200, 100, 60, 60, 60, 60, 60, 60}));
-        QCOMPARE(Widths(pressure), QList<int>({246, 100, 60}));
+        // The columns keep their widths, widened where a heading would not show whole.
+        const auto designed = [](QTreeWidget* view, const QList<int>& widths) {
+            QList<int> expected;
+            for (int i = 0; i < widths.size(); ++i)
+                expected << std::max(widths[i], view->header()->sectionSizeHint(i));
+            return expected;
+        };
+        QCOMPARE(Widths(compres), designed(compres, {200, 100, 60, 60, 60, 60, 60, 60}));
+        QCOMPARE(Widths(pressure), designed(pressure, {246, 100, 60}));
         QVERIFY(FNotices.isEmpty());
     }
 
