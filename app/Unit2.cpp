@@ -315,38 +315,10 @@ void TForm3::FormCreate(HidAccess& hid) {
 void TForm3::SetUpHistory(TFLogHistory& history) {
     history.FoldersDeleted = [this](const QStringList& folders) {
         FCompression->FoldersDeleted(folders);
-        // A played-back log whose folder went: the chart no longer shows it.
-        PressurePlayback& playback = FLive->Playback();
-        const QString shown = playback.ShownFile();
-        for (const QString& folder : folders) {
-            const QString dir = QDir::cleanPath(folder);
-            if (!playback.i_pressure_patch.isEmpty() &&
-                QDir::cleanPath(QFileInfo(playback.i_pressure_patch).absolutePath()) == dir) {
-                playback.Forget();
-                FLive->State.i_press_history_ok = false;
-                ui->p_graf_pressure_scroll->setVisible(false);
-            }
-            if (!shown.isEmpty() && QDir::cleanPath(QFileInfo(shown).absolutePath()) == dir) {
-                FLive->Chart().ClearSeries(ChartView::Curve);
-                FLive->Chart().Replot();
-            }
-        }
+        FLive->FoldersDeleted(folders);
     };
     history.ExportCompressionCsv = [this](const QString& folder, const QString& name) {
-        const QList<CsvColumn> columns = CompressionTest::FolderColumns(folder);
-        if (columns.isEmpty()) {
-            QMessageBox::information(this, tr("Экспорт в CSV"), tr("В этом тесте нет измеренных цилиндров."));
-            return;
-        }
-        const QString suggested =
-            (name.trimmed().isEmpty() ? QStringLiteral("compression") : name.trimmed()) +
-            QStringLiteral(".csv");
-        const QString target =
-            ChooseSaveFile ? ChooseSaveFile(suggested, QStringLiteral("CSV (*.csv)")) : QString();
-        if (target.isEmpty())
-            return;
-        CompressionTest::WriteCsv(columns, target);
-        ShowNotice(tr("CSV сохранён: %1").arg(QDir::toNativeSeparators(target)));
+        FCompression->ExportFolderCsv(folder, name);
     };
 }
 

@@ -578,6 +578,23 @@ void CompressionTest::sbCilCsvClick() {
         Notice(tr("CSV сохранён: %1").arg(QDir::toNativeSeparators(target)));
 }
 
+void CompressionTest::ExportFolderCsv(const QString& folder, const QString& name) {
+    const QList<CsvColumn> columns = FolderColumns(folder);
+    if (columns.isEmpty()) {
+        if (Warn)
+            Warn(tr("Экспорт в CSV"), tr("В этом тесте нет измеренных цилиндров."));
+        return;
+    }
+    const QString suggested =
+        (name.trimmed().isEmpty() ? QStringLiteral("compression") : name.trimmed()) + QStringLiteral(".csv");
+    const QString target = ChooseCsvFile ? ChooseCsvFile(suggested) : QString();
+    if (target.isEmpty())
+        return;
+    WriteCsv(columns, target);
+    if (Notice)
+        Notice(tr("CSV сохранён: %1").arg(QDir::toNativeSeparators(target)));
+}
+
 CylinderComparison CompressionTest::Comparison() const {
     std::array<CylinderSource, CylinderComparison::Count> sources{};
     for (int i = 0; i < CylinderComparison::Count && i < CilFrames.size(); ++i) {

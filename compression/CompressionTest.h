@@ -88,6 +88,8 @@ public:
     static QList<CsvColumn> FolderColumns(const QString& folder);
     // The columns as one CSV into target; failures throw, and target stays as it was.
     static void WriteCsv(const QList<CsvColumn>& columns, const QString& target);
+    // A test of the history as one CSV: the file chosen by the user, named after the test.
+    void ExportFolderCsv(const QString& folder, const QString& name);
     // The file dialog of the test's CSV: the chosen file, or an empty text; tests replace it.
     std::function<QString(const QString& suggested)> ChooseCsvFile;
     // The highest maximum of the finished cylinders; the tiles' bars and the curves' scale follow it.

@@ -15,6 +15,8 @@
 #include "widgets/ZoomScrollBar.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
 #include <QSpinBox>
 #include <QTimer>
 #include <QWidget>
@@ -199,4 +201,22 @@ void LiveView::Retranslate() {
     FPoll->Retranslate();
     // The list texts in the new language, without asking the instrument.
     FSensors->Retranslate();
+}
+
+void LiveView::FoldersDeleted(const QStringList& folders) {
+    PressurePlayback& playback = Playback();
+    const QString shown = playback.ShownFile();
+    for (const QString& folder : folders) {
+        const QString dir = QDir::cleanPath(folder);
+        if (!playback.i_pressure_patch.isEmpty() &&
+            QDir::cleanPath(QFileInfo(playback.i_pressure_patch).absolutePath()) == dir) {
+            playback.Forget();
+            State.i_press_history_ok = false;
+            FControls.p_graf_pressure_scroll->setVisible(false);
+        }
+        if (!shown.isEmpty() && QDir::cleanPath(QFileInfo(shown).absolutePath()) == dir) {
+            Chart().ClearSeries(ChartView::Curve);
+            Chart().Replot();
+        }
+    }
 }

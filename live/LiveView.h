@@ -57,6 +57,9 @@ public:
 
     // F2: an empty curve over the sweep.
     void ClearChart();
+    // Folders the history deleted: a played-back log that lay in one is forgotten, and a curve shown
+    // from one leaves the chart.
+    void FoldersDeleted(const QStringList& folders);
     // Texts of the live share in the current language.
     void Retranslate();
 

@@ -253,6 +253,10 @@
         <source>CSV сохранён: %1</source>
         <translation>CSV saved: %1</translation>
     </message>
+    <message>
+        <source>В этом тесте нет измеренных цилиндров.</source>
+        <translation>This test has no measured cylinders.</translation>
+    </message>
 </context>
 <context>
     <name>CylinderCompareView</name>
@@ -1554,14 +1558,6 @@
     <message>
         <source>Файл справки не найден:</source>
         <translation>The manual was not found:</translation>
-    </message>
-    <message>
-        <source>В этом тесте нет измеренных цилиндров.</source>
-        <translation>This test has no measured cylinders.</translation>
-    </message>
-    <message>
-        <source>CSV сохранён: %1</source>
-        <translation>CSV saved: %1</translation>
     </message>
     <message>
         <source>Изм. компрессии </source>

@@ -666,6 +666,26 @@ private slots:
         };
         QVERIFY(FTest->MayReplaceTest());
         QCOMPARE(asked, 0);
+
+        // The same test straight from the history: named after it, the same file; a folder without a
+        // usable cylinder says so and asks for no file.
+        QStringList suggested;
+        FTest->ChooseCsvFile = [&](const QString& name) {
+            suggested << name;
+            return FFolder->filePath("history.csv");
+        };
+        FTest->ExportFolderCsv(kept, QStringLiteral(" Golf "));
+        QCOMPARE(suggested, QStringList{"Golf.csv"});
+        QFile fromHistory(FFolder->filePath("history.csv"));
+        QVERIFY(fromHistory.open(QIODevice::ReadOnly));
+        file.seek(0);
+        QCOMPARE(fromHistory.readAll(), file.readAll());
+        const QString empty = FFolder->filePath("empty");
+        QVERIFY(QDir().mkpath(empty));
+        FWarnings.clear();
+        FTest->ExportFolderCsv(empty, QString());
+        QCOMPARE(suggested.size(), 1);
+        QCOMPARE(FWarnings.size(), 1);
     }
 
     // A test written by another program at about 1,100 is drawn on a scale that fits it, the tiles'

@@ -559,6 +559,17 @@ private slots:
         QCOMPARE(play.i_pressure_pos, 0);
         QCOMPARE(play.ShownFile(), QDir(folder).filePath("Pressure.pres"));
 
+        // The history deleted another folder: the log plays on; then its own: it is forgotten, the
+        // curve leaves the chart and the scroll bar goes.
+        live.FoldersDeleted({FFolder->filePath("other")});
+        QVERIFY(live.State.i_press_history_ok);
+        QVERIFY(live.Chart().PointCount(ChartView::Curve) > 0);
+        live.FoldersDeleted({folder + "/"});
+        QVERIFY(!live.State.i_press_history_ok);
+        QVERIFY(play.i_pressure_patch.isEmpty());
+        QCOMPARE(live.Chart().PointCount(ChartView::Curve), 0);
+        QVERIFY(FWindow->Find<QWidget>("p_graf_pressure_scroll")->isHidden());
+
         // A folder without a log: nothing is played any more.
         play.LogPressureToChart(FFolder->filePath("empty"));
         QVERIFY(!live.State.i_press_history_ok);
